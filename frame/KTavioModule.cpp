@@ -1,1 +1,35 @@
-// Load-time objects of the module (registration of command classes, add-on manager).
+// Load-time objects of the module. The module exports nothing: while the host loads it,
+// these objects create the add-on manager and register the command classes, in this
+// order; unloading destroys them in the reverse order.
+
+#include "frame/KxQsSmartAnalysisContext.h"
+#include "frame/KxQsSmartCommands.h"
+#include "frame/KxSmartChartCommand.h"
+#include "frame/TavioManager.h"
+
+#include <qor/KCommandFactory.h>
+#include <qor/KxMainWindow.h>
+
+namespace {
+
+template <class Command>
+using Item = KCommandFactoryItem<Command, KxMainWindow>;
+
+TavioManager* const g_manager = TavioManager::instance(QStringLiteral("tavio"));
+
+Item<KxQsSmartCheckSourceSheet> g_checkSourceSheet(QStringLiteral("KxQsSmartCheckSourceSheet"));
+Item<KxQsSmartAnalysisVote> g_analysisVote(QStringLiteral("KxQsSmartAnalysisVote"));
+Item<KxSmartChartCommand> g_smartChart(QStringLiteral("KxSmartChartCommand"));
+Item<KxQsSmartAnalysisClose> g_analysisClose(QStringLiteral("KxQsSmartAnalysisClose"));
+Item<KxQsNewSmartAnalysis> g_newAnalysis(QStringLiteral("KxQsNewSmartAnalysis"));
+Item<KxQsRefreshSmartAnalysis> g_refreshAnalysis(QStringLiteral("KxQsRefreshSmartAnalysis"));
+Item<KxQsInterpretation> g_interpretation(QStringLiteral("KxQsInterpretation"));
+Item<KxQsInterpretationManage> g_interpretationManage(QStringLiteral("KxQsInterpretationManage"));
+Item<KxQsSmartFieldList> g_fieldList(QStringLiteral("KxQsSmartFieldList"));
+Item<KxQsSmartFieldGraph> g_fieldGraph(QStringLiteral("KxQsSmartFieldGraph"));
+
+Item<KxQsSmartAnalysisContext> g_analysisContext(QStringLiteral("KxQsSmartAnalysisContext"));
+
+// The analysis manager's unload hook goes here, last, so that it runs first at unload.
+
+} // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// The thin ribbon commands of the analysis tab. Each decides its state from its window's
+// analysis and acts through the window's controller.
+
+#include "frame/KxQsSmartBaseCommand.h"
+
+// "AiFieldList": shows or hides the field-list dock.
+class KxQsSmartFieldList : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsSmartFieldList(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+
+private:
+  bool m_firstShow = true;
+};
+
+// "AiFieldGraph": opens or closes the field map.
+class KxQsSmartFieldGraph : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsSmartFieldGraph(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+
+private:
+  bool m_dockWasVisible = false;
+};
+
+// "AiNewAnalysis": a new analysis sheet.
+class KxQsNewSmartAnalysis : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+};
+
+// "AiRefresh": refreshes the pivot table of the current analysis.
+class KxQsRefreshSmartAnalysis : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsRefreshSmartAnalysis(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+};
+
+// "AiInterpretation": shows or hides the interpretation task pane.
+class KxQsInterpretation : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsInterpretation(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+};
+
+// "AiSourceSheet": switches between the source sheet and the analysis sheet.
+class KxQsSmartCheckSourceSheet : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsSmartCheckSourceSheet(KxMainWindow* window, QObject* parent);
+
+private:
+  bool m_notOnSource = true;
+};
+
+// Ends the analysis.
+class KxQsSmartAnalysisClose : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsSmartAnalysisClose(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+};
+
+// Opens the feedback page.
+class KxQsSmartAnalysisVote : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsSmartAnalysisVote(KxMainWindow* window, QObject* parent);
+};
+
+// A place holder in the tab; does nothing.
+class KxQsInterpretationManage : public KxQsSmartBaseCommand
+{
+  Q_OBJECT
+public:
+  KxQsInterpretationManage(KxMainWindow* window, QObject* parent);
+  KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
+  void onTriggered() override;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The stand-in host as a program: the application with its core and main windows, the
+// add-on module loaded at run time, and the controls tests and the shell drive it with.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class KDcInfoC;
+class KxApplication;
+class KxMainWindow;
+class QTemporaryDir;
+struct IAiBeautifyTool;
+
+struct HostOptions
+{
+  // Where the settings store lives; empty: a fresh temporary directory owned by the host.
+  QString settingsDir;
+  // The module loadModule() loads by default; empty: libtavio.so in $TAVIO_MODULE_DIR.
+  QString modulePath;
+  // Without the spreadsheet core, KxApplication::coreApplication() answers null.
+  bool withCore = true;
+  // Main windows the host opens before it loads a module.
+  int windows = 1;
+  // "version" of the plug-in record the host keeps for a loaded module; empty: none.
+  QString pluginRecordVersion;
+};
+
+class Host : public QObject
+{
+  Q_OBJECT
+public:
+  Host(int& argc, char** argv, const HostOptions& options = HostOptions());
+  ~Host() override;
+
+  // The host of this process (tests reach it from their test functions).
+  static Host* instance();
+
+  KxApplication* app() const { return m_app.get(); }
+  QString settingsDir() const { return m_settingsDir; }
+  QString defaultModulePath() const;
+
+  // Opens the main windows the options ask for, enters a plug-in record for the module
+  // (named after the file: libtavio.so -> "tavio", with "path", "ribbonLayout" and
+  // "version") and loads it; the module joins the host through its load-time objects.
+  bool loadModule(const QString& path = QString());
+  // Closes every main window (their commands may come from the module), then unloads it.
+  void unloadModule();
+  bool isModuleLoaded() const { return m_module != nullptr; }
+  QString errorString() const { return m_error; }
+  QString pluginName() const { return m_pluginName; }
+
+  // Ends the application's event loop once, so "aboutToQuit" is emitted.
+  void quit();
+  // The core application becomes initialised ("coreInited()").
+  void setCoreInited();
+  // Places the plug-ins' commands in every window, then ends plug-in loading ("loadFinished()").
+  void finishPluginLoad();
+  // Runs posted events and zero-time timers.
+  void processEvents();
+
+  KxMainWindow* mainWindow();
+  KxMainWindow* newWindow();
+  void closeWindow(KxMainWindow* window);
+  QList<KxMainWindow*> windows() const;
+  // Asks every command of the window for its state, as the ribbon does when it refreshes.
+  void refreshRibbon(KxMainWindow* window);
+
+  // Usage events posted through the data-collection service.
+  KDcInfoC* usageEvents() const;
+  // Delivers a host event to the sinks advised for group; answers how many received it.
+  int fireEvent(int group, unsigned eventId, void* param = nullptr);
+  int sinkCount(int group) const;
+  IAiBeautifyTool* coreBeautifyTool() const;
+
+private:
+  void openWindows();
+
+  HostOptions m_options;
+  std::unique_ptr<QTemporaryDir> m_tempDir;
+  QString m_settingsDir;
+  std::unique_ptr<KxApplication> m_app;
+  QList<QPointer<KxMainWindow>> m_windows;
+  void* m_module = nullptr;
+  QString m_pluginName;
+  QString m_error;
+};

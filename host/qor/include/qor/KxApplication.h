@@ -1,0 +1,53 @@
+#pragma once
+
+#include "KApplication.h"
+
+#include <oleaut/qsptr.h>
+#include <qsom/IKApplication.h>
+
+#include <QPointer>
+
+struct IAiBeautifyTool;
+class QWidget;
+
+class KxApplication : public KApplication
+{
+  Q_OBJECT
+public:
+  // Creates the spreadsheet core application unless withCore is false.
+  KxApplication(int& argc, char** argv, bool withCore = true);
+  ~KxApplication() override;
+
+  // The running host application, or null when the Qt application is not one.
+  static KxApplication* instance();
+
+  // The spreadsheet core application; borrowed, null while the host has none.
+  IKApplication* coreApplication() const { return m_core.get(); }
+  bool isCoreInited() const { return m_coreInited; }
+  // The first main window.
+  QWidget* mainWindow() const;
+  // The window the user works in (follows activation); the first window by default.
+  KxMainWindow* currentMainWindow() const;
+  void setCurrentMainWindow(KxMainWindow* window);
+
+  // Stores or clears (null) the add-on's beautify tool; the host does not own it.
+  void setAiBeautifyTool(IAiBeautifyTool* tool);
+  IAiBeautifyTool* aiBeautifyTool() const { return m_beautifyTool; }
+
+  bool isDarkTheme() const { return m_darkTheme; }
+  void setDarkTheme(bool dark) { m_darkTheme = dark; }
+
+  // Host side: replace (or drop, with null) the core application; mark the core initialised.
+  void setCoreApplication(QsPtr<IKApplication> core);
+  void setCoreInited(bool inited);
+
+signals:
+  void coreInited();
+
+private:
+  QsPtr<IKApplication> m_core;
+  bool m_coreInited = false;
+  IAiBeautifyTool* m_beautifyTool = nullptr;
+  bool m_darkTheme = false;
+  QPointer<KxMainWindow> m_currentWindow;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KMainWindow.h"
+
+class KxCustomRibbonExLoader;
+
+// The spreadsheet main window. Every window starts with the proxies "AiSmartChart"
+// (KAiBeautifyProxyCommand) and "AiFieldGraph" (KProxyCommand) and the list commands
+// "tabwidget" (the ribbon's tabs) and "ClassicalTaskpane".
+class KxMainWindow : public KMainWindow
+{
+  Q_OBJECT
+public:
+  explicit KxMainWindow(QWidget* parent = nullptr);
+  ~KxMainWindow() override;
+
+  KxCustomRibbonExLoader* getRibbonExLoader() const { return m_ribbonLoader; }
+
+private:
+  KxCustomRibbonExLoader* m_ribbonLoader;
+};

@@ -1,0 +1,127 @@
+#include <qor/KxApplication.h>
+
+#include <qor/KDcInfoC.h>
+#include <qor/KHostLog.h>
+#include <qor/KPluginManager.h>
+#include <qor/KxMainWindow.h>
+
+#include <qsom/KQsCoreApplication.h>
+
+#include <QTranslator>
+
+KCoreApplication::KCoreApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      m_translator(std::make_unique<QTranslator>()),
+      m_dcInfo(std::make_unique<KDcInfoC>()),
+      m_pluginMgr(new KPluginManager(this))
+{
+}
+
+KCoreApplication::~KCoreApplication() = default;
+
+QTranslator* KCoreApplication::translator() const
+{
+  return m_hasTranslator ? m_translator.get() : nullptr;
+}
+
+KDcInfoC* KCoreApplication::getDcInfo() const
+{
+  return m_hasDcInfo ? m_dcInfo.get() : nullptr;
+}
+
+KPluginManager* KCoreApplication::getPluginMgr() const
+{
+  return m_pluginMgr;
+}
+
+void KCoreApplication::setHasTranslator(bool has)
+{
+  m_hasTranslator = has;
+}
+
+void KCoreApplication::setHasDcInfo(bool has)
+{
+  m_hasDcInfo = has;
+}
+
+KApplication::KApplication(int& argc, char** argv) : KCoreApplication(argc, argv) {}
+
+KApplication::~KApplication() = default;
+
+QString KApplication::getUiName() const
+{
+  return QStringLiteral("qsui");
+}
+
+QList<KxMainWindow*> KApplication::getMainWindows() const
+{
+  QList<KxMainWindow*> windows;
+  for (const QPointer<KxMainWindow>& w : m_windows) {
+    if (w)
+      windows.append(w);
+  }
+  return windows;
+}
+
+void KApplication::registerMainWindow(KxMainWindow* window)
+{
+  if (window && !m_windows.contains(window))
+    m_windows.append(window);
+}
+
+void KApplication::unregisterMainWindow(KxMainWindow* window)
+{
+  m_windows.removeAll(window);
+}
+
+KxApplication::KxApplication(int& argc, char** argv, bool withCore) : KApplication(argc, argv)
+{
+  setApplicationName(QStringLiteral("qs"));
+  if (withCore)
+    m_core = KQsCoreApplication::create();
+}
+
+KxApplication::~KxApplication() = default;
+
+KxApplication* KxApplication::instance()
+{
+  return qobject_cast<KxApplication*>(QCoreApplication::instance());
+}
+
+QWidget* KxApplication::mainWindow() const
+{
+  const QList<KxMainWindow*> windows = getMainWindows();
+  return windows.isEmpty() ? nullptr : windows.first();
+}
+
+KxMainWindow* KxApplication::currentMainWindow() const
+{
+  if (m_currentWindow)
+    return m_currentWindow;
+  const QList<KxMainWindow*> windows = getMainWindows();
+  return windows.isEmpty() ? nullptr : windows.first();
+}
+
+void KxApplication::setCurrentMainWindow(KxMainWindow* window)
+{
+  m_currentWindow = window;
+}
+
+void KxApplication::setAiBeautifyTool(IAiBeautifyTool* tool)
+{
+  m_beautifyTool = tool;
+  KHostLog::record(tool ? QStringLiteral("setAiBeautifyTool set") : QStringLiteral("setAiBeautifyTool cleared"));
+}
+
+void KxApplication::setCoreApplication(QsPtr<IKApplication> core)
+{
+  m_core = std::move(core);
+}
+
+void KxApplication::setCoreInited(bool inited)
+{
+  const bool becameInited = inited && !m_coreInited;
+  m_coreInited = inited;
+  if (becameInited)
+    emit coreInited();
+}

@@ -1,0 +1,43 @@
+#include <qor/KxMainWindow.h>
+
+#include <qor/KCommands.h>
+#include <qor/KProxyCommand.h>
+#include <qor/KxApplication.h>
+#include <qor/KxCustomRibbonExLoader.h>
+
+#include <QWidget>
+
+KMainWindow::KMainWindow(QWidget* parent)
+    : QMainWindow(parent), m_commands(new KCommands(this)), m_mdiArea(new QWidget(this))
+{
+  m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  setCentralWidget(m_mdiArea);
+}
+
+KMainWindow::~KMainWindow() = default;
+
+void KMainWindow::_CreateControls(const KCommandBarControls&, KCommand*)
+{
+  ++m_createdControls;
+}
+
+void KMainWindow::triggerDefaultAction()
+{
+  ++m_defaultActions;
+}
+
+KxMainWindow::KxMainWindow(QWidget* parent) : KMainWindow(parent), m_ribbonLoader(new KxCustomRibbonExLoader(this))
+{
+  commands()->addCommand(QStringLiteral("AiSmartChart"), new KAiBeautifyProxyCommand(this, this));
+  commands()->addCommand(QStringLiteral("AiFieldGraph"), new KProxyCommand(this, this));
+  commands()->addCommand(QStringLiteral("tabwidget"), new KListCommand(this, this));
+  commands()->addCommand(QStringLiteral("ClassicalTaskpane"), new KListCommand(this, this));
+  if (auto* app = qobject_cast<KApplication*>(QCoreApplication::instance()))
+    app->registerMainWindow(this);
+}
+
+KxMainWindow::~KxMainWindow()
+{
+  if (auto* app = qobject_cast<KApplication*>(QCoreApplication::instance()))
+    app->unregisterMainWindow(this);
+}

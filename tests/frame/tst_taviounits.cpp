@@ -1,0 +1,194 @@
+// The add-on's shared helpers: property builders, usage events, request ids, client
+// headers and the configuration settings.
+
+#include "frame/KTavioConfig.h"
+#include "frame/KTavioUtils.h"
+
+#include <hostshell/HostTestMain.h>
+#include <qor/KDcInfoC.h>
+#include <qor/KPluginManager.h>
+#include <qor/KxApplication.h>
+#include <winshim/winshim.h>
+#include <zazirod/KPluginsSettings.h>
+
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSet>
+
+using Props = QHash<QString, QString>;
+
+class TestTavioUnits : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void usageProps_data()
+  {
+    QTest::addColumn<QString>("value1");
+    QTest::addColumn<QString>("value2");
+    QTest::addColumn<Props>("expected");
+    QTest::newRow("both") << "x" << "y" << Props{{"k1", "x"}, {"k2", "y"}};
+    QTest::newRow("first empty") << "" << "y" << Props{{"k2", "y"}};
+    QTest::newRow("second empty") << "x" << "" << Props{{"k1", "x"}};
+    QTest::newRow("none") << "" << "" << Props{};
+  }
+  void usageProps()
+  {
+    QFETCH(QString, value1);
+    QFETCH(QString, value2);
+    QFETCH(Props, expected);
+    QCOMPARE(makeUsageProps2("k1", value1, "k2", value2), expected);
+    const Props single = value1.isEmpty() ? Props() : Props{{"k1", value1}};
+    QCOMPARE(makeUsageProps("k1", value1), single);
+  }
+
+  void usageEventKeepsCallersVersionWithoutModuleVersion()
+  {
+    // This test program is not installed in a version folder: no add-on version.
+    QCOMPARE(pluginVersion(), QString());
+    KDcInfoC* events = Host::instance()->usageEvents();
+    events->clear();
+    Props props{{"plugin_version", "caller"}, {"page", "fieldlist"}};
+    postUsageEvent("xo_qs_analyse_pageshow", props);
+    QCOMPARE(events->events().size(), 1);
+    QCOMPARE(events->events().first().name, QStringLiteral("xo_qs_analyse_pageshow"));
+    QCOMPARE(events->events().first().props, props);
+    QCOMPARE(events->events().first().probability, 1);
+  }
+
+  void usageEventDroppedWithoutDataCollection()
+  {
+    KDcInfoC* events = Host::instance()->usageEvents();
+    events->clear();
+    Host::instance()->app()->setHasDcInfo(false);
+    Props props{{"a", "b"}};
+    postUsageEvent("xo_qs_analyse_start", props);
+    Host::instance()->app()->setHasDcInfo(true);
+    QVERIFY(events->events().isEmpty());
+  }
+
+  void requestId_data()
+  {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("no prefix") << "" << "^qs_[0-9a-f]{32}$";
+    QTest::newRow("prefix") << "smartanalysis" << "^qs_smartanalysis_[0-9a-f]{32}$";
+  }
+  void requestId()
+  {
+    QFETCH(QString, prefix);
+    QFETCH(QString, pattern);
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+      const QString id = makeRequestId(prefix);
+      QVERIFY2(QRegularExpression(pattern).match(id).hasMatch(), qPrintable(id));
+      seen.insert(id);
+    }
+    QCOMPARE(seen.size(), 50);
+    QCOMPARE(qsShimCoInitBalance(), 0);
+  }
+
+  void requestIdEmptyWithoutGuid()
+  {
+    qsShimSetGuidCreationFails(true);
+    const QString id = makeRequestId("smartanalysis");
+    qsShimSetGuidCreationFails(false);
+    QCOMPARE(id, QString());
+    QCOMPARE(qsShimCoInitBalance(), 0);
+  }
+
+  void md5HexIsLowercaseDigest()
+  {
+    QCOMPARE(md5Hex("abc"), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+    QCOMPARE(md5Hex(QByteArray()), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
+  }
+
+  // Runs before the plug-in record exists: the host version stands in for it.
+  void clientHeadersInOrder_data()
+  {
+    QTest::addColumn<QString>("recordVersion");
+    QTest::addColumn<QString>("entrance");
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QByteArray>("pluginHeader");
+    const QList<QByteArray> three{"Xo-Client-Type", "Xo-Client-Version", "Xo-Client-Plugin-Version"};
+    const QByteArray host = KDcInfoCDetail::getVersion().toUtf8();
+    QTest::newRow("no record, no entrance") << "" << "" << three << host;
+    QTest::newRow("no record, entrance") << "" << "fieldlist" << (three + QList<QByteArray>{"Xo-Client-Entrance"}) << host;
+    QTest::newRow("record") << "1.0.0.1" << "" << three << QByteArray("1.0.0.1");
+  }
+  void clientHeadersInOrder()
+  {
+    QFETCH(QString, recordVersion);
+    QFETCH(QString, entrance);
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QByteArray, pluginHeader);
+    KPluginManager* plugins = Host::instance()->app()->getPluginMgr();
+    if (!recordVersion.isEmpty())
+      plugins->addPlugin("tavio", {{"version", recordVersion}});
+    QNetworkRequest request;
+    setClientHeaders(request, entrance);
+    QCOMPARE(request.rawHeaderList(), names);
+    QCOMPARE(request.rawHeader("Xo-Client-Type"), QByteArray("personal"));
+    QCOMPARE(request.rawHeader("Xo-Client-Version"), KDcInfoCDetail::getVersion().toUtf8());
+    QCOMPARE(request.rawHeader("Xo-Client-Plugin-Version"), pluginHeader);
+    if (!entrance.isEmpty())
+      QCOMPARE(request.rawHeader("Xo-Client-Entrance"), entrance.toUtf8());
+  }
+
+  void configAddresses_data()
+  {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("https") << "https://127.0.0.1:8443" << "https://127.0.0.1:8443";
+    QTest::newRow("trailing slash") << " https://svc.example/ " << "https://svc.example";
+    QTest::newRow("plain http") << "http://127.0.0.1:8080" << "";
+    QTest::newRow("no host") << "https://" << "";
+    QTest::newRow("absent") << QString() << "";
+  }
+  void configAddresses()
+  {
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    for (const char* key : {"serviceUrl", "pageHost", "feedbackHost"})
+      storeSetting(key, stored);
+    QCOMPARE(tavio::serviceUrl(), expected);
+    QCOMPARE(tavio::pageHost(), expected);
+    QCOMPARE(tavio::feedbackHost(), expected);
+  }
+
+  void configKeys_data()
+  {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("expected");
+    const QString hex64 = QString("00112233445566778899aabbccddeeff").repeated(2);
+    QTest::newRow("32 bytes") << hex64 << QByteArray::fromHex(hex64.toLatin1());
+    QTest::newRow("upper case") << hex64.toUpper() << QByteArray::fromHex(hex64.toLatin1());
+    QTest::newRow("31 bytes") << hex64.left(62) << QByteArray();
+    QTest::newRow("33 bytes") << hex64 + "00" << QByteArray();
+    QTest::newRow("not hex") << QString(hex64).replace(0, 1, "g") << QByteArray();
+    QTest::newRow("absent") << QString() << QByteArray();
+  }
+  void configKeys()
+  {
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, expected);
+    storeSetting("signingKey", stored);
+    storeSetting("payloadKey", stored);
+    QCOMPARE(tavio::signingKey(), expected);
+    QCOMPARE(tavio::payloadKey(), expected);
+  }
+
+private:
+  static void storeSetting(const char* key, const QString& value)
+  {
+    KPluginsSettings settings;
+    settings.beginGroup("tavio");
+    if (value.isNull())
+      settings.remove(key);
+    else
+      settings.setValue(key, value);
+  }
+};
+
+QS_HOST_TEST_MAIN(TestTavioUnits)
+#include "tst_taviounits.moc"
