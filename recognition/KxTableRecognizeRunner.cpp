@@ -1,0 +1,314 @@
+#include "recognition/KxTableRecognizeRunner.h"
+
+#include "frame/KPayloadCipher.h"
+#include "frame/KTavioConfig.h"
+#include "frame/KTavioUtils.h"
+#include "recognition/GzipCodec.h"
+#include "recognition/Hmac.h"
+#include "recognition/KxTableRecognizeCheckRunner.h"
+#include "recognition/TableCellCounter.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+
+namespace {
+
+const char* const AppId = "pcqs";
+
+QJsonDocument notPassedAnswer()
+{
+  return QJsonDocument(QJsonObject{{QStringLiteral("isPass"), false}});
+}
+
+}  // namespace
+
+KxTableRecognizeRunner::KxTableRecognizeRunner(QObject* parent, int requestType)
+  : KxRunnerBase(parent), m_requestType(requestType)
+{
+  m_pollTimer.setSingleShot(true);
+  connect(&m_pollTimer, &QTimer::timeout, this, &KxTableRecognizeRunner::onPollTimer);
+  connect(this, &KxRunnerBase::done, this, &KxTableRecognizeRunner::onReceiveDoneAsyncData);
+}
+
+KxTableRecognizeRunner::~KxTableRecognizeRunner() = default;
+
+QString KxTableRecognizeRunner::serviceUrl(const QString& path)
+{
+  return tavio::serviceUrl() + path;
+}
+
+QString KxTableRecognizeRunner::analysisUrl(const QString& taskName)
+{
+  return serviceUrl(QStringLiteral("/api/v1/analyze/") + taskName);
+}
+
+void KxTableRecognizeRunner::sendAnalysisRequest(const QJsonObject& document, const QString& url,
+                                                 const QString& taskName)
+{
+  setUrl(url);
+  m_taskName = taskName;
+  m_requestId = makeRequestId(taskName);
+  setTimeoutMs(0);
+  if (m_startTimeMs == 0)
+    m_startTimeMs = QDateTime::currentMSecsSinceEpoch();
+  prepareRequest(document);
+}
+
+void KxTableRecognizeRunner::prepareRequest(const QJsonObject& document)
+{
+  m_reported = false;
+  m_async = false;
+  m_serverTimestamp = 0;
+  m_pollTimer.stop();
+  m_baseUrl = tavio::serviceUrl();
+  setAnswerDocument(QJsonDocument());
+
+  if (document.isEmpty()) {
+    emit done(RunnerNothingToSend, answerDocument());
+    return;
+  }
+  const TableCellCounter counter(document);
+  m_cells = counter.cells();
+  if (m_cells <= 0) {
+    emit done(RunnerNothingToSend, answerDocument());
+    return;
+  }
+
+  startCheck(m_cells, counter.rangeCells());
+  if (m_reported)
+    return;  // the check failed at once (no transport)
+
+  const QByteArray plain = QJsonDocument(document).toJson(QJsonDocument::Compact);
+  QByteArray compressed;
+  const bool isCompressed = gzipCompress(plain, compressed);
+  const QString cipher = encryptPayload(isCompressed ? compressed : plain);
+  if (cipher.isEmpty()) {
+    // Nothing will be sent: the check must not go on to post an empty body.
+    dropCheck();
+    emit done(RunnerNothingToSend, answerDocument());
+    return;
+  }
+  QJsonObject envelope{{QStringLiteral("tables_cipher"), cipher}};
+  if (isCompressed)
+    envelope.insert(QStringLiteral("tables_encoding"), QStringLiteral("gzip"));
+  setBody(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+  setEntrance(QString());
+}
+
+void KxTableRecognizeRunner::startCheck(qint64 cells, qint64 rangeCells)
+{
+  dropCheck();
+  m_checkRunner = new KxTableRecognizeCheckRunner(this);
+  m_checkRunner->setRequest(cells, rangeCells, m_taskName, m_requestId);
+  // Connected before running, so that a failure reported at once is not lost.
+  connect(m_checkRunner, &KxRunnerBase::done, this, &KxTableRecognizeRunner::onCheckRequestDone);
+  m_checkRunner->run(QString(), networkAccessManager(), m_baseUrl + KxTableRecognizeCheckRunner::path(),
+                     KxTableRecognizeCheckRunner::TimeoutMs, QByteArray(), QString());
+}
+
+void KxTableRecognizeRunner::dropCheck()
+{
+  if (!m_checkRunner)
+    return;
+  // abort() stops its transfer now and deletes it later: this may run inside its signal.
+  m_checkRunner->disconnect(this);
+  m_checkRunner->abort();
+  m_checkRunner = nullptr;
+}
+
+void KxTableRecognizeRunner::onCheckRequestDone(RunnerResult result, const QJsonDocument& /*answer*/)
+{
+  auto* check = qobject_cast<KxTableRecognizeCheckRunner*>(sender());
+  if (!check || check != m_checkRunner || m_reported)
+    return;
+
+  const bool admitted = check->admitted();
+  const int granted = check->grantedTimeoutS();
+  if (timeoutMs() == 0)
+    setTimeoutMs(granted > 0 ? granted * 1000 : DefaultTimeoutMs);
+  m_pollLimitMs = granted > 0 ? granted * 1000 : DefaultPollLimitMs;
+  m_serverTimestamp = check->serverTimestamp();
+
+  const int status = check->httpStatus();
+  const int networkError = check->networkError();
+  if (status == 200 && networkError == 0) {
+    if (!admitted) {
+      setAnswerDocument(notPassedAnswer());
+      report(result, answerDocument());
+    } else {
+      sendAnalysis(*check);
+    }
+  } else if (status != 0) {
+    // Any other status: the service did not take the request, whatever the body says.
+    report(RunnerNetworkError, QJsonDocument());
+  } else {
+    report(result == RunnerSuccess ? RunnerNetworkError : result, QJsonDocument());
+  }
+
+  emit checkDone(status, networkError, admitted, granted, qint64(check->xtimeS()) * 1000 + check->cells() / 5,
+                 check->tips());
+}
+
+void KxTableRecognizeRunner::sendAnalysis(const KxTableRecognizeCheckRunner& check)
+{
+  if (check.isAsync()) {
+    QJsonParseError error{};
+    QJsonDocument envelope = QJsonDocument::fromJson(body(), &error);
+    if (error.error == QJsonParseError::NoError && envelope.isObject()) {
+      QJsonObject object = envelope.object();
+      object.insert(QStringLiteral("xo_task"), m_taskName);
+      setBody(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    m_async = true;
+    setUrl(m_baseUrl + QStringLiteral("/api/v1/async/create"));
+  }
+  sendRequest();
+  if (m_requestType == RecognizeNotStarted) {
+    auto props = makeUsageProps(QStringLiteral("send_request"), QStringLiteral("success"));
+    postUsageEvent(QStringLiteral("xo_qs_arrange_request"), props);
+  }
+}
+
+QNetworkRequest KxTableRecognizeRunner::buildRequest()
+{
+  QNetworkRequest request{QUrl(url())};
+  setBaseHeaders(request);
+  request.setRawHeader("Xo-Appid", AppId);
+  if (!m_requestId.isEmpty())
+    request.setRawHeader("Xo-Reqid", m_requestId.toLatin1());
+  if (m_cells != 0)
+    request.setRawHeader("Xo-Cells", QByteArray::number(m_cells));
+  const QString signature = makeSignature();
+  if (!signature.isEmpty())
+    request.setRawHeader("Xo-Sign", signature.toLatin1());
+  request.setRawHeader("Xo-Ts", QByteArray::number(m_signatureTs));
+  setSecureTransport(request);
+  return request;
+}
+
+QByteArray KxTableRecognizeRunner::signedText(qint64 cells, const QString& requestId, qint64 timestamp)
+{
+  return QByteArray("appid=") + AppId + "&cells=" + QByteArray::number(cells) + "&req_id=" + requestId.toLatin1()
+         + "&ts=" + QByteArray::number(timestamp);
+}
+
+QString KxTableRecognizeRunner::makeSignature()
+{
+  m_signatureTs = m_serverTimestamp > 0 ? m_serverTimestamp : QDateTime::currentSecsSinceEpoch();
+  const QByteArray key = tavio::signingKey();
+  if (key.size() != 32)
+    return QString();
+  const QByteArray text = signedText(m_cells, m_requestId, m_signatureTs);
+  return QString::fromLatin1(hmacSha256(key, text).toBase64());
+}
+
+void KxTableRecognizeRunner::onReceiveDoneAsyncData(RunnerResult result, const QJsonDocument& answer)
+{
+  if (m_reported)
+    return;
+  const bool polled = m_requestType == RecognizeTable || m_requestType == RecognizeUnderstand;
+  if (!m_async || !polled || result != RunnerSuccess) {
+    if (m_requestType == RecognizeTable)
+      reportPageShow();
+    report(result, answer);
+    return;
+  }
+  onAsyncAnswer(answer);
+}
+
+void KxTableRecognizeRunner::onAsyncAnswer(const QJsonDocument& answer)
+{
+  const QJsonValue data = answer.object().value(QLatin1String("data"));
+  if (data.isString() && !data.toString().isEmpty()) {
+    startPolling(data.toString());
+    return;
+  }
+  if (!data.isObject()) {
+    report(RunnerBadAnswer, answer);
+    return;
+  }
+  const QJsonObject task = data.toObject();
+  if (task.value(QLatin1String("status")).toInt() != 2) {
+    scheduleNextPoll();
+    return;
+  }
+  if (m_requestType == RecognizeTable)
+    reportPageShow();
+  setAnswerDocument(QJsonDocument(task));
+  report(RunnerSuccess, answerDocument());
+}
+
+void KxTableRecognizeRunner::startPolling(const QString& taskId)
+{
+  QUrl queryUrl(m_baseUrl + QStringLiteral("/api/v1/async/query"));
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("task_id"), QString::fromLatin1(QUrl::toPercentEncoding(taskId)));
+  queryUrl.setQuery(query);
+  setUrl(queryUrl.toString(QUrl::FullyEncoded));
+  setBody(QByteArray());
+  if (!m_pollClock.isValid())
+    m_pollClock.start();
+  doGetRequest();
+}
+
+void KxTableRecognizeRunner::scheduleNextPoll()
+{
+  const qint64 remaining = m_pollLimitMs - (m_pollClock.isValid() ? m_pollClock.elapsed() : 0);
+  if (remaining <= 0) {
+    report(RunnerTimeout, answerDocument());
+    return;
+  }
+  m_pollTimer.start(static_cast<int>(qMin<qint64>(PollIntervalMs, remaining)));
+}
+
+void KxTableRecognizeRunner::onPollTimer()
+{
+  if (m_reported)
+    return;
+  if (m_pollClock.isValid() && m_pollClock.elapsed() >= m_pollLimitMs) {
+    report(RunnerTimeout, answerDocument());
+    return;
+  }
+  doGetRequest();
+}
+
+void KxTableRecognizeRunner::doGetRequest()
+{
+  QNetworkAccessManager* manager = networkAccessManager();
+  if (!manager) {
+    emit done(RunnerNoTransport, answerDocument());
+    return;
+  }
+  QNetworkRequest request{QUrl(url(), QUrl::StrictMode)};
+  if (!m_requestId.isEmpty())
+    request.setRawHeader("Xo-Reqid", m_requestId.toLatin1());
+  setClientHeaders(request, entrance());
+  setSecureTransport(request);
+  watchReply(manager->get(request));
+}
+
+void KxTableRecognizeRunner::abort()
+{
+  m_pollTimer.stop();
+  dropCheck();
+  KxRunnerBase::abort();
+}
+
+void KxTableRecognizeRunner::report(RunnerResult result, const QJsonDocument& answer)
+{
+  if (m_reported)
+    return;
+  m_reported = true;
+  m_pollTimer.stop();
+  emit receiveDone(result, answer);
+}
+
+void KxTableRecognizeRunner::reportPageShow()
+{
+  const double elapsedS = (QDateTime::currentMSecsSinceEpoch() - m_startTimeMs) / 1000.0;
+  auto props = makeUsageProps2(QStringLiteral("loading_time1"), QString::number(elapsedS, 'g', 6),
+                               QStringLiteral("request_id"), replyRequestId());
+  postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), props);
+}
