@@ -7,6 +7,8 @@
 #include "frame/KxSmartChartCommand.h"
 #include "frame/TavioManager.h"
 
+#include "analysis/model/SmartAnalysisManagerUnload.h"
+
 #include <qor/KCommandFactory.h>
 #include <qor/KxMainWindow.h>
 
@@ -31,5 +33,6 @@ Item<KxQsSmartFieldGraph> g_fieldGraph(QStringLiteral("KxQsSmartFieldGraph"));
 Item<KxQsSmartAnalysisContext> g_analysisContext(QStringLiteral("KxQsSmartAnalysisContext"));
 
 // The analysis manager's unload hook goes here, last, so that it runs first at unload.
+SmartAnalysisManagerUnload g_analysisManagerUnload;
 
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// One analysis sheet of an analysis (or the sheet of an adopted pivot table) with the
+// field-list page's state for it and its understanding report.
+
+#include <oleaut/qsptr.h>
+#include <qsom/IQsWorkbook.h>
+#include <qsom/IQsWorksheet.h>
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class AnalysisTableData;
+class KDataField;
+class KUnderstand;
+
+class AnalysisSheetRecord
+{
+public:
+  // Takes a reference on the sheet and on its workbook.
+  AnalysisSheetRecord(IKWorksheet* sheet, AnalysisTableData* owner);
+  ~AnalysisSheetRecord();
+  AnalysisSheetRecord(const AnalysisSheetRecord&) = delete;
+  AnalysisSheetRecord& operator=(const AnalysisSheetRecord&) = delete;
+
+  IKWorksheet* sheet() const { return m_sheet.get(); }
+  IQsWorkbook* workbook() const { return m_workbook.get(); }
+  AnalysisTableData* owner() const { return m_owner; }
+
+  // The four pivot areas as last read; empty while no pivot table is bound.
+  const std::vector<KDataField*>& rows() const { return m_rows; }
+  const std::vector<KDataField*>& columns() const { return m_columns; }
+  const std::vector<KDataField*>& values() const { return m_values; }
+  const std::vector<KDataField*>& filters() const { return m_filters; }
+  const std::vector<KDataField*>& usedFields() const { return m_usedFields; }
+
+  bool isEmpty() const;
+  // A field of that name is in the rows, columns or values.
+  bool isFieldPlaced(const QString& name) const;
+  void areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values) const;
+
+  KUnderstand* understanding() const { return m_understanding.get(); }
+  void setUnderstanding(std::unique_ptr<KUnderstand> report);
+  void deleteUnderstanding();
+
+  int recommend() const { return m_recommend; }
+  void setRecommend(int value) { m_recommend = value; }
+  int onlyUsed() const { return m_onlyUsed; }
+  void setOnlyUsed(int value) { m_onlyUsed = value; }
+  const QString& searchText() const { return m_searchText; }
+  void setSearchText(const QString& text) { m_searchText = text; }
+
+private:
+  QsPtr<IQsWorkbook> m_workbook;
+  QsPtr<IKWorksheet> m_sheet;
+  AnalysisTableData* m_owner = nullptr;
+  std::vector<KDataField*> m_rows;
+  std::vector<KDataField*> m_columns;
+  std::vector<KDataField*> m_values;
+  std::vector<KDataField*> m_filters;
+  int m_areasLoaded = 0;
+  std::unique_ptr<KUnderstand> m_understanding;
+  int m_recommend = 0;
+  int m_onlyUsed = 0;
+  QString m_searchText;
+  std::vector<KDataField*> m_usedFields;
+};
+
+// The sheet as IQsWorksheet (the same object); null for null.
+QsPtr<IQsWorksheet> qsWorksheet(IKWorksheet* sheet);
+// The sheet's workbook, or null.
+QsPtr<IQsWorkbook> workbookOfSheet(IKWorksheet* sheet);

@@ -1,0 +1,714 @@
+#include "KSmartAnalysis.h"
+
+#include "KDateField.h"
+#include "SheetNames.h"
+
+#include "analysis/understand/KRecommendUnderstand.h"
+#include "analysis/understand/KUnderstand.h"
+#include "recognition/identify/ISmartAnalysisListener.h"
+
+#include <oleaut/oleholders.h>
+#include <qsom/IKWindow.h>
+#include <qsom/IQsApplication.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFieldListItems = 50;
+constexpr int kFieldsKeptInListOrder = 10;
+
+QsPtr<IQsApplication> applicationOfSheet(IKWorksheet* sheet)
+{
+  QsPtr<IUnknown> app;
+  if (QsPtr<IQsWorksheet> qsSheet = qsWorksheet(sheet))
+    qsSheet->getApplication(app.put());
+  return app.query<IQsApplication>();
+}
+
+// A cell of the active window is being edited; deleting a sheet then would break the edit.
+bool cellEditingInWindowOf(IKWorksheet* sheet)
+{
+  QsPtr<IQsApplication> app = applicationOfSheet(sheet);
+  QsPtr<IKMainWindow> window;
+  if (!app || FAILED(app->getActiveWindow(window.put())) || !window)
+    return false;
+  QsPtr<IKDocument> document;
+  if (FAILED(window->getActiveDocument(document.put())) || !document)
+    return false;
+  QsPtr<IUnknown> context;
+  if (FAILED(document->getEditContext(0, context.put())) || !context)
+    return false;
+  QsPtr<IQsCellEditState> editState = context.query<IQsCellEditState>();
+  return editState && editState->isEditing() != 0;
+}
+
+int sheetIndexOf(IKWorksheet* sheet, int fallback)
+{
+  QsPtr<IQsWorksheet> qsSheet = qsWorksheet(sheet);
+  if (!qsSheet)
+    return fallback;
+  QsPtr<IQsCoreSheet> core;
+  int index = fallback;
+  if (SUCCEEDED(qsSheet->getCoreSheet(core.put())) && core && FAILED(core->getSheetIndex(&index)))
+    index = fallback;
+  return core ? index : fallback;
+}
+
+} // namespace
+
+KSmartAnalysis::KSmartAnalysis(IKWorksheet* sheet) : m_originSheet(QsPtr<IKWorksheet>::share(sheet)) {}
+
+KSmartAnalysis::~KSmartAnalysis()
+{
+  if (ISmartAnalysisListener* listener = std::exchange(m_listener, nullptr)) {
+    listener->cancel();
+    listener->release();
+  }
+  m_currentRecord = nullptr;
+  if (QsPtr<IQsWorksheet> before = std::move(m_sheetBeforeFieldGraph))
+    before->activate(0);
+  if (AnalysisSheetRecord* record = std::exchange(m_fieldGraphRecord, nullptr)) {
+    QsPtr<IQsWorksheet> graphSheet = qsWorksheet(record->sheet());
+    if (graphSheet && !cellEditingInWindowOf(graphSheet.get()))
+      graphSheet->deleteSheet(0);
+  }
+  m_tableData.reset();
+  m_sourceRange.reset();
+  m_sourceSheet.reset();
+  m_originSheet.reset();
+}
+
+void KSmartAnalysis::setTableData(std::unique_ptr<AnalysisTableData> tableData)
+{
+  if (!m_tableData)
+    m_tableData = std::move(tableData);
+}
+
+std::vector<IKWorksheet*> KSmartAnalysis::analysisSheets() const
+{
+  std::vector<IKWorksheet*> sheets;
+  if (m_tableData) {
+    for (const auto& record : m_tableData->records()) {
+      if (record)
+        sheets.push_back(record->sheet());
+    }
+  }
+  return sheets;
+}
+
+KDataField* KSmartAnalysis::fieldByName(const QString& name) const
+{
+  return m_tableData ? m_tableData->fields().findByName(name) : nullptr;
+}
+
+// --- recognition ---
+
+bool KSmartAnalysis::identifyTables(QJsonObject& /*request*/)
+{
+  // The identification export fills the request once it is wired in; an empty request
+  // makes the runner report that there is nothing to send.
+  return m_pivotSource != 0;
+}
+
+HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& /*tables*/)
+{
+  return E_NOTIMPL;
+}
+
+// --- analysis sheets ---
+
+bool KSmartAnalysis::hasAnalysisSheet()
+{
+  return m_currentRecord != nullptr;
+}
+
+HRESULT KSmartAnalysis::selectAnalysisSheet(IKWorksheet* sheet)
+{
+  if (!m_tableData || !sheet)
+    return S_FALSE;
+  const int index = sheetIndexOf(sheet, 0);
+  const int sourceIndex = sourceSheet() ? sheetIndexOf(sourceSheet(), -1) : -1;
+  if (index == sourceIndex || sourceIndex < 0)
+    return S_OK;
+  for (const auto& record : m_tableData->records()) {
+    if (record && record->sheet() == sheet) {
+      m_currentRecord = record.get();
+      m_sheetSwitched = 1;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+HRESULT KSmartAnalysis::newAnalysisSheet()
+{
+  if (!m_tableData)
+    return S_FALSE;
+  m_newSheetPending = 1;
+  IKWorksheet* source = m_tableData->sourceSheet();
+  QsPtr<IQsWorksheet> qsSource = qsWorksheet(source);
+  if (!m_tableData->workbook() || !qsSource || !m_tableData->sourceRange())
+    return E_FAIL;
+  QsPtr<IQsSheets> sheets;
+  if (FAILED(m_tableData->workbook()->getWorksheets(sheets.put())) || !sheets)
+    return E_FAIL;
+  const int position = sheetIndexOf(source, 0) + 1;
+  QsPtr<IQsWorksheet> added;
+  if (FAILED(sheets->add(Variant::fromInt(position).get(), Variant().get(), Variant().get(), Variant().get(),
+                         added.put()))
+      || !added)
+    return E_FAIL;
+  QString name = QStringLiteral("分析");
+  setUniqueSheetName(added.get(), m_tableData->workbook(), name, true);
+  QsPtr<IQsRangeSelection> selection;
+  if (SUCCEEDED(added->getSelectionRanges(selection.put())) && selection)
+    selection->setOption(0, 0);
+  m_currentRecord = m_tableData->addSheetRecord(added.get());
+  m_sheetSwitched = 1;
+  notifyBookChanged();
+  return S_OK;
+}
+
+void KSmartAnalysis::notifyBookChanged()
+{
+  IKWorksheet* source = sourceSheet();
+  QsPtr<IQsApplication> app = applicationOfSheet(source);
+  QsPtr<IQsBookChangeNotifier> notifier;
+  if (!app || FAILED(app->getBookChangeNotifier(notifier.put())) || !notifier)
+    return;
+  if (QsPtr<IQsWorkbook> book = workbookOfSheet(source))
+    notifier->bookChanged(book.get());
+}
+
+HRESULT KSmartAnalysis::openFieldGraphSheet()
+{
+  if (!m_tableData || !sourceSheet())
+    return S_FALSE;
+  if (QsPtr<IQsApplication> app = applicationOfSheet(sourceSheet())) {
+    QsPtr<IQsWorksheet> active;
+    app->getActiveSheet(active.put());
+    m_sheetBeforeFieldGraph = std::move(active);
+  }
+  if (m_fieldGraphRecord)
+    return S_OK;
+  const HRESULT hr = newAnalysisSheet();
+  if (SUCCEEDED(hr))
+    m_fieldGraphRecord = m_currentRecord;
+  return hr;
+}
+
+HRESULT KSmartAnalysis::closeFieldGraphSheet()
+{
+  if (!m_fieldGraphRecord)
+    return S_FALSE;
+  if (QsPtr<IQsWorksheet> before = std::move(m_sheetBeforeFieldGraph))
+    before->activate(0);
+  QsPtr<IQsWorksheet> graphSheet = qsWorksheet(m_fieldGraphRecord->sheet());
+  HRESULT hr = S_OK;
+  if (graphSheet) {
+    forgetSheet(graphSheet.get());
+    hr = graphSheet->deleteSheet(0);
+  }
+  m_fieldGraphRecord = nullptr;
+  return hr;
+}
+
+IKWorksheet* KSmartAnalysis::fieldGraphSheet(bool detach)
+{
+  if (!m_fieldGraphRecord)
+    return nullptr;
+  IKWorksheet* sheet = m_fieldGraphRecord->sheet();
+  if (detach) {
+    // The record goes with forgetSheet; the caller, who deletes the sheet, keeps it alive.
+    forgetSheet(sheet);
+    m_fieldGraphRecord = nullptr;
+  }
+  return sheet;
+}
+
+HRESULT KSmartAnalysis::forgetSheet(IKWorksheet* sheet)
+{
+  if (m_currentRecord && m_currentRecord->sheet() == sheet)
+    m_currentRecord = nullptr;
+  if (m_fieldGraphRecord && m_fieldGraphRecord->sheet() == sheet)
+    m_fieldGraphRecord = nullptr;
+  if (m_tableData) {
+    m_tableData->removeSheetRecords(sheet);
+    if (!m_currentRecord && !m_tableData->records().empty()) {
+      m_currentRecord = m_tableData->records().back().get();
+      m_sheetSwitched = 1;
+    }
+    if (sheet && m_tableData->sourceSheet() == sheet)
+      m_tableData->forgetSource();
+  }
+  if (sheet && m_sourceSheet.get() == sheet) {
+    m_sourceSheet.reset();
+    m_sourceRange.reset();
+  }
+  return S_OK;
+}
+
+// --- fields ---
+
+HRESULT KSmartAnalysis::fieldListJson(QJsonArray& out)
+{
+  if (!m_tableData)
+    return S_FALSE;
+  std::vector<KDataField*> fields = m_tableData->fields().pointers();
+  if (fields.size() > kFieldsKeptInListOrder)
+    fields = orderFieldsForDisplay(fields);
+  for (const KDataField* field : fields) {
+    QJsonObject json;
+    field->toJson(json, kFieldListItems);
+    out.append(json);
+  }
+  m_sheetSwitched = 0;
+  return S_OK;
+}
+
+HRESULT KSmartAnalysis::fieldJson(const QString& name, QJsonObject& out)
+{
+  if (!m_tableData)
+    return S_FALSE;
+  const KDataField* field = fieldByName(name);
+  if (!field)
+    return E_FAIL;
+  field->toJson(out, -1);
+  return S_OK;
+}
+
+QStringList KSmartAnalysis::fieldNames()
+{
+  QStringList names;
+  if (m_tableData) {
+    for (const KDataField* field : m_tableData->fields().pointers())
+      names << field->name();
+  }
+  return names;
+}
+
+int KSmartAnalysis::fieldItemCount(const QString& name)
+{
+  const auto* field = dynamic_cast<const KStringField*>(fieldByName(name));
+  return field ? field->items().size() : 0;
+}
+
+HRESULT KSmartAnalysis::sortFieldItems(const QString& name, int order, QJsonObject& out)
+{
+  if (!m_tableData)
+    return S_FALSE;
+  KDataField* field = fieldByName(name);
+  if (!field)
+    return E_FAIL;
+  if (auto* textField = dynamic_cast<KStringField*>(field))
+    textField->sortItems(order != 0);
+  field->toJson(out, kFieldListItems);
+  return S_OK;
+}
+
+HRESULT KSmartAnalysis::resetFieldOrder()
+{
+  if (!m_tableData)
+    return S_FALSE;
+  for (KDataField* field : m_tableData->fields().pointers())
+    field->sortDefault();
+  return S_OK;
+}
+
+int KSmartAnalysis::recommendedFieldIndex(const QString& name)
+{
+  if (!m_tableData)
+    return -1;
+  std::vector<KDataField*> ranked = m_tableData->fields().pointers();
+  std::stable_sort(ranked.begin(), ranked.end(), greaterByPredValue);
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    if (ranked[i]->name() == name)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+HRESULT KSmartAnalysis::fieldTypeNames(const QString& name, QString& /*type1*/, QString& /*type2*/)
+{
+  if (!m_tableData)
+    return S_FALSE;
+  if (!fieldByName(name))
+    return E_FAIL;
+  // The second name is the field's group in the field map, which is not built yet.
+  return E_NOTIMPL;
+}
+
+bool KSmartAnalysis::hasFields()
+{
+  return m_tableData && !m_tableData->fields().isEmpty();
+}
+
+int KSmartAnalysis::fieldCount()
+{
+  return m_tableData ? m_tableData->fields().size() : 0;
+}
+
+int KSmartAnalysis::rowCount()
+{
+  return m_tableData ? m_tableData->rowCount() : 0;
+}
+
+int KSmartAnalysis::cellCount()
+{
+  return m_tableData ? m_tableData->cellCount() : 0;
+}
+
+int KSmartAnalysis::tableCount()
+{
+  return m_tableCount;
+}
+
+QString KSmartAnalysis::tableLabel()
+{
+  return m_tableData ? m_tableData->label() : QString();
+}
+
+// --- the current analysis sheet's field-list state ---
+
+QStringList KSmartAnalysis::placedFieldNames()
+{
+  QStringList names;
+  if (m_tableData && m_currentRecord) {
+    for (const KDataField* field : m_tableData->fields().pointers()) {
+      if (m_currentRecord->isFieldPlaced(field->name()))
+        names << field->name();
+    }
+  }
+  return names;
+}
+
+QStringList KSmartAnalysis::pageFieldNames()
+{
+  QStringList names;
+  if (m_tableData && m_currentRecord) {
+    const auto& filters = m_currentRecord->filters();
+    for (const KDataField* field : m_tableData->fields().pointers()) {
+      if (std::find(filters.begin(), filters.end(), field) != filters.end())
+        names << field->name();
+    }
+  }
+  return names;
+}
+
+void KSmartAnalysis::pivotAreaFieldNames(QStringList& rows, QStringList& columns, QStringList& values)
+{
+  if (m_currentRecord)
+    m_currentRecord->areaFieldNames(rows, columns, values);
+}
+
+QStringList KSmartAnalysis::usedFieldNames()
+{
+  QStringList names;
+  if (m_tableData && m_currentRecord) {
+    for (const KDataField* field : m_currentRecord->usedFields())
+      names << field->name();
+  }
+  return names;
+}
+
+int KSmartAnalysis::numFieldUsedTypes(std::vector<std::pair<QString, QString>>& out)
+{
+  out.clear();
+  if (!m_currentRecord)
+    return 0;
+  for (const KDataField* field : m_currentRecord->values()) {
+    const auto* number = dynamic_cast<const KNumberField*>(field);
+    if (field)
+      out.emplace_back(field->name(), aggregateName(number ? number->currentAggregate() : PivotFunctionSum));
+  }
+  return static_cast<int>(out.size());
+}
+
+bool KSmartAnalysis::hasDimensionFields()
+{
+  return m_currentRecord && (!m_currentRecord->rows().empty() || !m_currentRecord->columns().empty());
+}
+
+bool KSmartAnalysis::isAnalysisEmpty()
+{
+  return !m_currentRecord || m_currentRecord->isEmpty();
+}
+
+QString KSmartAnalysis::findField()
+{
+  return m_currentRecord ? m_currentRecord->searchText() : QString();
+}
+
+void KSmartAnalysis::setFindField(const QString& text)
+{
+  if (m_currentRecord)
+    m_currentRecord->setSearchText(text);
+}
+
+bool KSmartAnalysis::isOnlyUsed()
+{
+  return m_currentRecord && m_currentRecord->onlyUsed() != 0;
+}
+
+void KSmartAnalysis::setOnlyUsed(int value)
+{
+  if (m_currentRecord)
+    m_currentRecord->setOnlyUsed(value);
+}
+
+bool KSmartAnalysis::isRecommend(bool forSource)
+{
+  if (forSource)
+    return m_tableData ? m_tableData->isRecommend() != 0 : true;
+  return m_currentRecord ? m_currentRecord->recommend() != 0 : true;
+}
+
+void KSmartAnalysis::setRecommend(int value, bool forSource)
+{
+  if (forSource) {
+    if (m_tableData)
+      m_tableData->setRecommend(value);
+  } else if (m_currentRecord) {
+    m_currentRecord->setRecommend(value);
+  }
+}
+
+// --- reports ---
+
+ISmartUnderstand* KSmartAnalysis::sheetUnderstanding()
+{
+  if (!m_currentRecord)
+    return nullptr;
+  if (!m_currentRecord->understanding())
+    m_currentRecord->setUnderstanding(
+      std::make_unique<KUnderstand>(QsPtr<IUnknown>::share(m_currentRecord->sheet())));
+  return m_currentRecord->understanding();
+}
+
+void KSmartAnalysis::deleteSheetUnderstanding()
+{
+  if (m_currentRecord)
+    m_currentRecord->deleteUnderstanding();
+}
+
+bool KSmartAnalysis::hasSheetUnderstanding()
+{
+  return m_currentRecord && m_currentRecord->understanding();
+}
+
+ISmartUnderstand* KSmartAnalysis::recommendUnderstanding()
+{
+  return m_tableData ? m_tableData->recommendations() : nullptr;
+}
+
+HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& /*request*/)
+{
+  return E_NOTIMPL;
+}
+
+// --- pivot tables and the field map, built by the pivot and field-map writers ---
+
+HRESULT KSmartAnalysis::refreshPivotTable()
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::addField(const QString&, bool, bool, bool)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::removeField(const QString&, bool, bool)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::replaceFields(const QStringList&, bool, bool)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
+{
+  if (changed)
+    *changed = false;
+  return E_NOTIMPL;
+}
+
+bool KSmartAnalysis::isPivotModified()
+{
+  return false;
+}
+
+HRESULT KSmartAnalysis::clearPivotModified()
+{
+  return E_NOTIMPL;
+}
+
+bool KSmartAnalysis::syncPivotTable()
+{
+  return false;
+}
+
+HRESULT KSmartAnalysis::applyRecommendedLayout(const QString&)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::fieldMapJson(QJsonObject&)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::fieldMapNodeJson(const QString&, QJsonObject&)
+{
+  return E_NOTIMPL;
+}
+
+HRESULT KSmartAnalysis::computeFilterInfo(const QString&, const QString&, QJsonArray&)
+{
+  return E_NOTIMPL;
+}
+
+// --- sheets and flags ---
+
+IKWorksheet* KSmartAnalysis::analysisSheet()
+{
+  return m_currentRecord ? m_currentRecord->sheet() : nullptr;
+}
+
+IKWorksheet* KSmartAnalysis::sourceSheet()
+{
+  return m_tableData ? m_tableData->sourceSheet() : m_sourceSheet.get();
+}
+
+IKWorksheet* KSmartAnalysis::originSheet()
+{
+  return m_originSheet.get();
+}
+
+bool KSmartAnalysis::isCleanedCopy(int* checkStep)
+{
+  if (m_cleanedCopy && checkStep)
+    *checkStep = m_checkStep;
+  return m_cleanedCopy != 0;
+}
+
+bool KSmartAnalysis::isPivotSource()
+{
+  return m_pivotSource != 0;
+}
+
+void KSmartAnalysis::setContentInserted(bool inserted)
+{
+  m_contentInserted = inserted ? 1 : 0;
+}
+
+bool KSmartAnalysis::isContentInserted()
+{
+  return m_contentInserted != 0;
+}
+
+bool KSmartAnalysis::isNewSheetPending()
+{
+  return m_newSheetPending != 0;
+}
+
+void KSmartAnalysis::setNewSheetPending(bool pending)
+{
+  m_newSheetPending = pending ? 1 : 0;
+}
+
+int KSmartAnalysis::state()
+{
+  return m_state;
+}
+
+void KSmartAnalysis::setState(int state)
+{
+  m_state = state;
+}
+
+void KSmartAnalysis::setListener(ISmartAnalysisListener* listener)
+{
+  if (!listener)
+    return;
+  listener->addRef();
+  if (m_listener)
+    m_listener->release();
+  m_listener = listener;
+}
+
+void KSmartAnalysis::removeListener(ISmartAnalysisListener* listener)
+{
+  if (!listener || listener != m_listener)
+    return;
+  m_listener = nullptr;
+  listener->release();
+}
+
+bool KSmartAnalysis::isFieldGraphShown()
+{
+  return m_fieldGraphShown != 0;
+}
+
+void KSmartAnalysis::setFieldGraphShown(bool shown)
+{
+  m_fieldGraphShown = shown ? 1 : 0;
+}
+
+void KSmartAnalysis::setSpareFlag(int value)
+{
+  m_spareFlag = value;
+}
+
+int KSmartAnalysis::spareFlag()
+{
+  return m_spareFlag;
+}
+
+void KSmartAnalysis::setFieldMapFirstShow(bool first)
+{
+  m_fieldMapFirstShow = first ? 1 : 0;
+}
+
+bool KSmartAnalysis::isFieldMapFirstShow()
+{
+  return m_fieldMapFirstShow != 0;
+}
+
+void KSmartAnalysis::setExited(bool exited)
+{
+  m_exited = exited ? 1 : 0;
+}
+
+bool KSmartAnalysis::isExited()
+{
+  return m_exited != 0;
+}
+
+bool KSmartAnalysis::isFieldListShown()
+{
+  return m_fieldListShown != 0;
+}
+
+void KSmartAnalysis::setFieldListShown(bool shown)
+{
+  m_fieldListShown = shown ? 1 : 0;
+}
+
+bool KSmartAnalysis::isWriting()
+{
+  return m_writing != 0;
+}
+
+bool KSmartAnalysis::isRecognizeStarted()
+{
+  return m_recognizeStarted != 0;
+}
+
+void KSmartAnalysis::setRecognizeStarted(bool started)
+{
+  m_recognizeStarted = started ? 1 : 0;
+}
