@@ -1,0 +1,17 @@
+#pragma once
+// Building host range records: every builder validates, and a bad record is raised as
+// E_INVALIDARG instead of reaching the host.
+
+#include <qsom/IQsCore.h>
+
+struct IQsRange;
+
+// Throws HResultException(E_INVALIDARG) unless the record is valid.
+void validateRangeRecord(const RANGE& record);
+
+// Fills the sheet, row and column pairs of a record whose limits the caller has set, from a
+// host range (1-based). A null range, or one without a worksheet, leaves the record as it was.
+void rangeToRecord(IQsRange* range, RANGE& record);
+
+// A validated one-cell record.
+RANGE cellRecord(const BookLimits* limits, int sheetIndex, int row, int col);
