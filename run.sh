@@ -39,7 +39,8 @@ case "$command" in
   sanitize)
     configure_and_build "$root/build-asan" -DTAVIO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     shift
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+    # Full allocation stacks, so suppressions can name the system library that leaked.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     run_tests "$root/build-asan" "$@"
