@@ -13,7 +13,12 @@
 
 namespace {
 
-const QString kPluginVersionKey = QStringLiteral("plugin_version");
+// No namespace-scope QString objects here: the module's load-time objects call these
+// helpers before other translation units are initialised.
+QString pluginVersionKey()
+{
+  return QStringLiteral("plugin_version");
+}
 
 KCoreApplication* hostApplication()
 {
@@ -62,7 +67,7 @@ void addPluginVersion(QHash<QString, QString>& props)
 {
   const QString version = pluginVersion();
   if (!version.isEmpty())
-    props.insert(kPluginVersionKey, version);
+    props.insert(pluginVersionKey(), version);
 }
 
 QString pluginVersion()

@@ -24,7 +24,11 @@
 
 namespace {
 
-const QString kTabId = QStringLiteral("CT_SmartAnalysis");
+// A function, not a namespace-scope object: the manager runs during static initialisation.
+QString tabId()
+{
+  return QStringLiteral("CT_SmartAnalysis");
+}
 
 QString ribbonLayoutPath()
 {
@@ -170,7 +174,7 @@ void TavioManager::onCefPluginLoaded(bool ok)
 void loadSmartAnalysisTab(KxMainWindow* window, const QString& layoutPath)
 {
   KCommands* commands = window ? window->commands() : nullptr;
-  if (!commands || commands->findCommand(kTabId) || layoutPath.isEmpty())
+  if (!commands || commands->findCommand(tabId()) || layoutPath.isEmpty())
     return;
 
   KDomDocument document;
@@ -178,7 +182,7 @@ void loadSmartAnalysisTab(KxMainWindow* window, const QString& layoutPath)
   const QDomElement appElement = document.documentElement().firstChildElement(oxa::appName());
   for (QDomElement e = appElement.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     const QString id = e.attribute(QStringLiteral("id"));
-    if (id != kTabId || commands->findCommand(id))
+    if (id != tabId() || commands->findCommand(id))
       continue;
     KCommandParserContext context(commands);
     KCommand* tab = KCommands::parseCommand(e, context);

@@ -4,9 +4,14 @@
 #include <qor/KListCommand.h>
 #include <qor/KProxyCommand.h>
 
+#include <QIcon>
+
 namespace {
 
-const QString kControlsTag = QStringLiteral("controls");
+QString controlsTag()
+{
+  return QStringLiteral("controls");
+}
 
 void loadSubCommandsFromLayout(QPointer<KCommands> commands, KCommand* listCommand, const QDomElement& layout,
                                const QString& folder)
@@ -16,7 +21,7 @@ void loadSubCommandsFromLayout(QPointer<KCommands> commands, KCommand* listComma
     return;
   KCommandParserContext context(commands);
   for (QDomElement child = layout.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-    if (child.tagName() == kControlsTag)
+    if (child.tagName() == controlsTag())
       continue;
     KCommand* sub = KCommands::parseCommand(child, context);
     if (!sub)
@@ -120,9 +125,11 @@ KCommand* KCommands::parseCommand(const QDomElement& element, KCommandParserCont
   command->setId(element.attribute(QStringLiteral("id")));
   if (element.hasAttribute(QStringLiteral("text")))
     command->setText(element.attribute(QStringLiteral("text")));
+  if (element.hasAttribute(QStringLiteral("icon")))
+    command->setIcon(QIcon(element.attribute(QStringLiteral("icon"))));
 
   if (auto* list = qobject_cast<KAbstractListCommand*>(command)) {
-    KCommandBarControls controls{element.firstChildElement(kControlsTag)};
+    KCommandBarControls controls{element.firstChildElement(controlsTag())};
     QPointer<KCommands> commands = context.commands();
     list->setPendingLayout(
         element,
