@@ -99,12 +99,22 @@ HRESULT KSmartAnalysisManager::createAnalysis(IKWorksheet* sheet)
   return S_OK;
 }
 
-void KSmartAnalysisManager::removeNoted(const std::vector<size_t>& positions)
+void KSmartAnalysisManager::removeMatching(const std::function<IKWorksheet*(ISmartAnalysis*)>& matchedSheet)
 {
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+  std::vector<size_t> noted;
+  for (size_t i = 0; i < m_analyses.size(); ++i) {
+    ISmartAnalysis* analysis = m_analyses[i].get();
+    IKWorksheet* sheet = analysis ? matchedSheet(analysis) : nullptr;
+    if (sheet) {
+      noted.push_back(i);
+      analysis->forgetSheet(sheet);
+    }
+  }
+  for (auto it = noted.rbegin(); it != noted.rend(); ++it) {
     const auto at = m_analyses.begin() + static_cast<std::ptrdiff_t>(*it);
     if (at->get() == m_current)
       m_current = nullptr;
+    // Out of the vector before it is deleted: what its destructor sets off sees it gone.
     std::unique_ptr<ISmartAnalysis> gone = std::move(*at);
     m_analyses.erase(at);
     gone.reset();
@@ -113,37 +123,21 @@ void KSmartAnalysisManager::removeNoted(const std::vector<size_t>& positions)
 
 HRESULT KSmartAnalysisManager::removeAnalysesOfBook(IQsWorkbook* book)
 {
-  std::vector<size_t> noted;
-  for (size_t i = 0; i < m_analyses.size(); ++i) {
-    ISmartAnalysis* analysis = m_analyses[i].get();
-    if (!analysis)
-      continue;
-    // An analysis not analysed yet goes with its origin sheet's workbook: left behind, it
-    // would outlive the workbook with a live request.
+  // An analysis not analysed yet goes with its origin sheet's workbook: left behind, it
+  // would outlive the workbook with a live request.
+  removeMatching([book](ISmartAnalysis* analysis) {
     IKWorksheet* sheet = matchSheetOf(analysis);
-    if (sheetInBook(sheet, book)) {
-      noted.push_back(i);
-      analysis->forgetSheet(sheet);
-    }
-  }
-  removeNoted(noted);
+    return sheetInBook(sheet, book) ? sheet : nullptr;
+  });
   return S_FALSE;
 }
 
 HRESULT KSmartAnalysisManager::removeAnalysesOfSheet(IKWorksheet* sheet)
 {
-  std::vector<size_t> noted;
-  for (size_t i = 0; i < m_analyses.size(); ++i) {
-    ISmartAnalysis* analysis = m_analyses[i].get();
-    if (!analysis)
-      continue;
+  removeMatching([sheet](ISmartAnalysis* analysis) -> IKWorksheet* {
     IKWorksheet* matched = analysis->hasFields() ? analysis->sourceSheet() : analysis->originSheet();
-    if (sheet && matched == sheet) {
-      noted.push_back(i);
-      analysis->forgetSheet(sheet);
-    }
-  }
-  removeNoted(noted);
+    return sheet && matched == sheet ? sheet : nullptr;
+  });
   return S_FALSE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ISmartAnalysisManager.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
   int analysisCount() const { return static_cast<int>(m_analyses.size()); }
 
 private:
-  // Tells each noted analysis to forget its sheet, then deletes them from the back so the
-  // positions still to be handled stay put.
-  void removeNoted(const std::vector<size_t>& positions);
+  // Notes every analysis for which matchedSheet answers a sheet and tells it to forget that
+  // sheet, then deletes the noted ones from the back so the positions still to be handled
+  // stay put.
+  void removeMatching(const std::function<IKWorksheet*(ISmartAnalysis*)>& matchedSheet);
 
   std::vector<std::unique_ptr<ISmartAnalysis>> m_analyses;
   ISmartAnalysis* m_current = nullptr;
