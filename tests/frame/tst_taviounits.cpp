@@ -3,6 +3,7 @@
 
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
+#include "frame/TavioManager.h"
 
 #include <hostshell/HostTestMain.h>
 #include <qor/KDcInfoC.h>
@@ -176,6 +177,41 @@ private slots:
     storeSetting("payloadKey", stored);
     QCOMPARE(tavio::signingKey(), expected);
     QCOMPARE(tavio::payloadKey(), expected);
+  }
+
+  // The manager's late-init and browser-plug-in slots are reached by name only.
+  void managerSlotsReachableByName()
+  {
+    Host* host = Host::instance();
+    host->usageEvents()->clear();
+    TavioManager* manager = TavioManager::instance("tavio");
+    QStringList slotNames;
+    const QMetaObject* meta = manager->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+      if (meta->method(i).methodType() == QMetaMethod::Slot)
+        slotNames << QString::fromLatin1(meta->method(i).methodSignature());
+    }
+    QCOMPARE(slotNames, (QStringList{"onPlgManagerLoadFinish()", "onCoreAppInited()", "onAppAboutToQuit()",
+                                     "doInitLater()", "onCefPluginLoaded(bool)"}));
+
+    QSignalSpy cefInited(manager, SIGNAL(cefPluginInited()));
+    QVERIFY(QMetaObject::invokeMethod(manager, "onCefPluginLoaded", Q_ARG(bool, false)));
+    QCOMPARE(cefInited.size(), 0);
+    QVERIFY(!manager->isCefPluginInited());
+    QVERIFY(QMetaObject::invokeMethod(manager, "onCefPluginLoaded", Q_ARG(bool, true)));
+    QCOMPARE(cefInited.size(), 1);
+    QVERIFY(manager->isCefPluginInited());
+
+    QCOMPARE(host->sinkCount(79), 0);
+    QVERIFY(QMetaObject::invokeMethod(manager, "doInitLater"));
+    QCOMPARE(host->sinkCount(79), 1);
+    QVERIFY(QMetaObject::invokeMethod(manager, "doInitLater"));
+    QCOMPARE(host->sinkCount(79), 1);
+    QCOMPARE(host->usageEvents()->events("xo_plugin_active").size(), 1);
+
+    host->quit();
+    QCOMPARE(host->sinkCount(79), 0);
+    QVERIFY(!host->app()->aiBeautifyTool());
   }
 
 private:
