@@ -1,0 +1,529 @@
+// The request runners against the stand-in service over real TLS.
+#include "ServiceFixture.h"
+
+#include "recognition/Hmac.h"
+#include "recognition/KxTableRecognizeCheckRunner.h"
+#include "recognition/KxTableRecognizeRunner.h"
+
+#include "qornet/KAesCodec.h"
+
+#include "standin/fixtures.h"
+#include "standin/payload.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QtTest>
+
+using standin::Action;
+
+Q_DECLARE_METATYPE(standin::Action)
+Q_DECLARE_METATYPE(standin::CertificateMode)
+
+namespace {
+
+const QList<QByteArray> addonHeaders{"X-Requested-With", "Content-Type", "X-Request-Id", "Xo-Cells",
+                                     "Xo-RangeCells", "Xo-Task", "Xo-Reqid", "Xo-Client-Type",
+                                     "Xo-Client-Version", "Xo-Client-Plugin-Version", "Xo-Client-Entrance",
+                                     "Xo-Appid", "Xo-Sign", "Xo-Ts"};
+const QList<QByteArray> clientHeaders{"Xo-Client-Type", "Xo-Client-Version", "Xo-Client-Plugin-Version"};
+
+// The add-on's own headers in arrival order; Qt adds others of its own.
+QList<QByteArray> ownHeaderNames(const standin::Exchange& exchange)
+{
+  QList<QByteArray> names;
+  for (const QByteArray& name : exchange.headerNames()) {
+    for (const QByteArray& known : addonHeaders) {
+      if (name.compare(known, Qt::CaseInsensitive) == 0)
+        names.append(known);
+    }
+  }
+  return names;
+}
+
+QJsonObject salesDocument()
+{
+  return standin::fixtures::salesIdentification();
+}
+
+QJsonObject withCellCount(QJsonObject document, int cells)
+{
+  QJsonArray tables = document.value("tableList").toArray();
+  QJsonObject table = tables.at(0).toObject();
+  table.insert("cellCount", cells);
+  tables.replace(0, table);
+  document.insert("tableList", tables);
+  return document;
+}
+
+QJsonDocument notPassed()
+{
+  return QJsonDocument(QJsonObject{{"isPass", false}});
+}
+
+}  // namespace
+
+class TestServiceProtocol : public QObject
+{
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void synchronousRequest();
+  void headerOrder();
+  void grantedTimeoutAndEstimate();
+  void zeroGrantedTimeoutUsesDefault();
+  void admissionRefusals_data();
+  void admissionRefusals();
+  void mainRequestOutcomes_data();
+  void mainRequestOutcomes();
+  void mainRequestTimeout();
+  void signatureTimestamp_data();
+  void signatureTimestamp();
+  void staleIssuedTimestampIsRefused();
+  void asynchronousTask();
+  void asynchronousTaskPollsEveryThreeSeconds();
+  void oddTaskIdIsPercentEncoded();
+  void badCreateAnswers_data();
+  void badCreateAnswers();
+  void pollingIsBounded();
+  void asynchronousUnderstanding();
+  void nothingToSend_data();
+  void nothingToSend();
+  void emptyCipherAbandonsTheCheck();
+  void noTransportReportsOnce();
+  void wrongServerCertificate_data();
+  void wrongServerCertificate();
+  void cipherVectorMatchesTheService();
+
+private:
+  // Starts one request and waits for its report; later reports would show in the spy.
+  KxTableRecognizeRunner* start(const QJsonObject& document, const QString& task = QStringLiteral("datamining"),
+                                int type = RecognizeTable);
+  bool waitForReport(int timeoutMs = 10000);
+  RunnerResult result() const { return m_reports->at(0).at(0).value<RunnerResult>(); }
+  QJsonDocument answer() const { return m_reports->at(0).at(1).value<QJsonDocument>(); }
+  void expectOneReport();
+
+  std::unique_ptr<ServiceFixture> m_fixture;
+  std::unique_ptr<QNetworkAccessManager> m_manager;
+  std::unique_ptr<KxTableRecognizeRunner> m_runner;
+  std::unique_ptr<QSignalSpy> m_reports;
+  std::unique_ptr<QSignalSpy> m_checks;
+};
+
+void TestServiceProtocol::init()
+{
+  m_fixture = std::make_unique<ServiceFixture>();
+  QVERIFY2(m_fixture->port != 0, qPrintable(m_fixture->error));
+  m_manager = std::make_unique<QNetworkAccessManager>();
+}
+
+void TestServiceProtocol::cleanup()
+{
+  m_reports.reset();
+  m_checks.reset();
+  m_runner.reset();
+  m_manager.reset();
+  m_fixture.reset();
+}
+
+KxTableRecognizeRunner* TestServiceProtocol::start(const QJsonObject& document, const QString& task, int type)
+{
+  m_runner = std::make_unique<KxTableRecognizeRunner>(nullptr, type);
+  m_runner->setNetworkAccessManager(m_manager.get());
+  m_reports = std::make_unique<QSignalSpy>(m_runner.get(), &KxTableRecognizeRunner::receiveDone);
+  m_checks = std::make_unique<QSignalSpy>(m_runner.get(), &KxTableRecognizeRunner::checkDone);
+  m_runner->sendAnalysisRequest(document, KxTableRecognizeRunner::analysisUrl(task), task);
+  return m_runner.get();
+}
+
+bool TestServiceProtocol::waitForReport(int timeoutMs)
+{
+  return !m_reports->isEmpty() || m_reports->wait(timeoutMs);
+}
+
+void TestServiceProtocol::expectOneReport()
+{
+  QTest::qWait(200);
+  QCOMPARE(m_reports->count(), 1);
+}
+
+void TestServiceProtocol::synchronousRequest()
+{
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  const QJsonObject answer = this->answer().object();
+  QCOMPARE(answer.value("isPass").toBool(), true);
+  QCOMPARE(m_runner->answerDocument(), this->answer());
+
+  const standin::Exchange post = m_fixture->service->lastExchange("datamining");
+  QCOMPARE(post.failedCheck, QString());
+  QCOMPARE(post.signature, QStringLiteral("ok"));
+  QCOMPARE(post.encoding, QStringLiteral("gzip"));
+  QCOMPARE(post.decoded, QJsonDocument(salesDocument()));
+  QCOMPARE(post.bodyJson.keys(), (QStringList{"tables_cipher", "tables_encoding"}));
+  QCOMPARE(post.header("Xo-Reqid"), m_runner->replyRequestId().toLatin1());
+  QVERIFY(m_runner->replyRequestId().startsWith("qs_datamining_"));
+
+  const QString cipher = answer.value("data").toObject().value("datamining_cipher").toString();
+  QCOMPARE(ServiceFixture::openCipher(cipher), post.responsePayload);
+  QCOMPARE(m_checks->count(), 1);
+  expectOneReport();
+}
+
+void TestServiceProtocol::headerOrder()
+{
+  m_fixture->service->script("teval", Action::async(0));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+
+  const standin::Exchange check = m_fixture->service->lastExchange("teval");
+  QCOMPARE(ownHeaderNames(check), (QList<QByteArray>{"X-Requested-With", "Content-Type", "Xo-Cells",
+                                                     "Xo-RangeCells", "Xo-Task", "Xo-Reqid"}
+                                   + clientHeaders));
+  QCOMPARE(check.method, QByteArray("GET"));
+  QCOMPARE(check.header("Xo-Cells"), QByteArray("20"));
+  QCOMPARE(check.header("Xo-RangeCells"), QByteArray("20"));
+  QCOMPARE(check.header("Xo-Task"), QByteArray("datamining"));
+
+  const standin::Exchange create = m_fixture->service->lastExchange("create");
+  QCOMPARE(ownHeaderNames(create), (QList<QByteArray>{"X-Requested-With", "Content-Type"} + clientHeaders
+                                    + QList<QByteArray>{"Xo-Appid", "Xo-Reqid", "Xo-Cells", "Xo-Sign", "Xo-Ts"}));
+  QCOMPARE(create.header("Xo-Appid"), QByteArray("pcqs"));
+  QCOMPARE(create.bodyJson.value("xo_task").toString(), QStringLiteral("datamining"));
+
+  const standin::Exchange poll = m_fixture->service->lastExchange("query");
+  QCOMPARE(ownHeaderNames(poll), QList<QByteArray>{"Xo-Reqid"} + clientHeaders);
+  QCOMPARE(poll.method, QByteArray("GET"));
+  QCOMPARE(poll.failedCheck, QString());
+}
+
+// 30 s granted, 2 s expected for 1000 cells: a 30000 ms time-out and 2000 + 1000 / 5 ms.
+void TestServiceProtocol::grantedTimeoutAndEstimate()
+{
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 30}, {"xtime", 2}}));
+  start(withCellCount(salesDocument(), 1000));
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  QCOMPARE(m_runner->timeoutMs(), 30000);
+  QCOMPARE(m_checks->count(), 1);
+  const QList<QVariant> check = m_checks->at(0);
+  QCOMPARE(check.at(0).toInt(), 200);
+  QCOMPARE(check.at(1).toInt(), 0);
+  QCOMPARE(check.at(2).toBool(), true);
+  QCOMPARE(check.at(3).toInt(), 30);
+  QCOMPARE(check.at(4).toLongLong(), qint64(2200));
+  QCOMPARE(m_fixture->service->lastExchange("datamining").header("Xo-Cells"), QByteArray("1000"));
+}
+
+// No time-out granted is a fixed 60 s, never "no limit".
+void TestServiceProtocol::zeroGrantedTimeoutUsesDefault()
+{
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 0}}));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  QCOMPARE(m_runner->timeoutMs(), KxTableRecognizeRunner::DefaultTimeoutMs);
+}
+
+void TestServiceProtocol::admissionRefusals_data()
+{
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<int>("expected");
+  QTest::addColumn<QJsonDocument>("document");
+  QTest::newRow("refused") << Action::refuse() << int(RunnerSuccess) << notPassed();
+  QTest::newRow("range refused") << Action::refuseRange() << int(RunnerSuccess) << notPassed();
+  QTest::newRow("range pass missing") << Action::omitRangePass() << int(RunnerSuccess) << notPassed();
+  QTest::newRow("is_pass_v1 false wins") << Action::passV1False() << int(RunnerSuccess) << notPassed();
+  QTest::newRow("result not ok") << Action::resultNotOk() << int(RunnerSuccess) << notPassed();
+  QTest::newRow("not JSON") << Action::nonJson() << int(RunnerBadAnswer) << notPassed();
+  QTest::newRow("status 500") << Action::status(500) << int(RunnerNetworkError) << QJsonDocument();
+  QTest::newRow("status 403 without a body") << Action::status(403, QByteArray()) << int(RunnerNetworkError)
+                                             << QJsonDocument();
+  QTest::newRow("dropped") << Action::drop() << int(RunnerNetworkError) << QJsonDocument();
+}
+
+// A check that does not admit ends the request: nothing is posted.
+void TestServiceProtocol::admissionRefusals()
+{
+  QFETCH(Action, action);
+  QFETCH(int, expected);
+  QFETCH(QJsonDocument, document);
+  m_fixture->service->script("teval", action);
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(int(result()), expected);
+  QCOMPARE(answer(), document);
+  QCOMPARE(m_checks->count(), 1);
+  QCOMPARE(m_checks->at(0).at(2).toBool(), false);
+  expectOneReport();
+  QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
+}
+
+void TestServiceProtocol::mainRequestOutcomes_data()
+{
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("status 500 with a JSON body") << Action::status(500) << int(RunnerSuccess);
+  QTest::newRow("not JSON") << Action::nonJson() << int(RunnerBadAnswer);
+  QTest::newRow("JSON array") << Action::jsonArray() << int(RunnerBadAnswer);
+  QTest::newRow("dropped") << Action::drop() << int(RunnerNetworkError);
+  QTest::newRow("closed after the headers") << Action::dropAfterHeaders() << int(RunnerNetworkError);
+}
+
+void TestServiceProtocol::mainRequestOutcomes()
+{
+  QFETCH(Action, action);
+  QFETCH(int, expected);
+  m_fixture->service->script("datamining", action);
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(int(result()), expected);
+  QCOMPARE(m_runner->answerDocument(), answer());
+  if (expected == RunnerSuccess)
+    QCOMPARE(m_runner->httpStatus(), 500);
+  expectOneReport();
+}
+
+void TestServiceProtocol::mainRequestTimeout()
+{
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 1}}));
+  m_fixture->service->script("datamining", Action::delay(2500));
+  start(salesDocument());
+  QVERIFY(waitForReport(10000));
+  QCOMPARE(result(), RunnerTimeout);
+  QCOMPARE(m_runner->httpStatus(), 0);
+  expectOneReport();
+}
+
+void TestServiceProtocol::signatureTimestamp_data()
+{
+  QTest::addColumn<bool>("serverTs");
+  QTest::addColumn<QJsonObject>("fields");
+  QTest::newRow("issued by the server") << true << QJsonObject();
+  QTest::newRow("none issued") << false << QJsonObject{{"ts", QJsonValue::Null}};
+  QTest::newRow("issued as text is ignored") << false << QJsonObject{{"ts", "123"}};
+}
+
+// One timestamp per request, in the signed text and in "Xo-Ts".
+void TestServiceProtocol::signatureTimestamp()
+{
+  QFETCH(bool, serverTs);
+  QFETCH(QJsonObject, fields);
+  if (!fields.isEmpty())
+    m_fixture->service->script("teval", Action::fields(fields));
+  const qint64 before = QDateTime::currentSecsSinceEpoch();
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+
+  const standin::Exchange post = m_fixture->service->lastExchange("datamining");
+  const qint64 ts = post.header("Xo-Ts").toLongLong();
+  QCOMPARE(ts, m_runner->signatureTimestamp());
+  const QList<standin::Admission> admissions = m_fixture->service->admissions();
+  QCOMPARE(admissions.size(), 1);
+  if (serverTs) {
+    QCOMPARE(ts, admissions.at(0).issuedTs);
+    QCOMPARE(post.tsCheck, QStringLiteral("issued"));
+  } else {
+    QVERIFY(ts >= before && ts <= QDateTime::currentSecsSinceEpoch());
+  }
+  const QByteArray text = "appid=pcqs&cells=20&req_id=" + m_runner->replyRequestId().toLatin1()
+                          + "&ts=" + QByteArray::number(ts);
+  QCOMPARE(KxTableRecognizeRunner::signedText(20, m_runner->replyRequestId(), ts), text);
+  QCOMPARE(post.header("Xo-Sign"), hmacSha256(m_fixture->config.signKey, text).toBase64());
+  QCOMPARE(post.signature, QStringLiteral("ok"));
+}
+
+// The client signs with the issued ts even when it is old; the service refuses it.
+void TestServiceProtocol::staleIssuedTimestampIsRefused()
+{
+  const qint64 old = QDateTime::currentSecsSinceEpoch() - 3600;
+  m_fixture->service->script("teval", Action::ts(old));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  const standin::Exchange post = m_fixture->service->lastExchange("datamining");
+  QCOMPARE(post.header("Xo-Ts"), QByteArray::number(old));
+  QCOMPARE(post.failedCheck, QStringLiteral("stale_ts"));
+  QCOMPARE(answer().object().value("result").toString(), QStringLiteral("error"));
+}
+
+void TestServiceProtocol::asynchronousTask()
+{
+  m_fixture->service->script("teval", Action::async(0));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  QVERIFY(m_runner->isAsync());
+  const QJsonObject data = answer().object();
+  QCOMPARE(data.value("status").toInt(), 2);
+  QCOMPARE(m_runner->answerDocument(), answer());
+  const QString cipher = data.value("data").toObject().value("datamining_cipher").toString();
+  QCOMPARE(ServiceFixture::openCipher(cipher).array(), standin::miningPayload(salesDocument(), false, {}));
+  QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
+  QCOMPARE(m_fixture->service->lastExchange("create").decoded, QJsonDocument(salesDocument()));
+  expectOneReport();
+}
+
+void TestServiceProtocol::asynchronousTaskPollsEveryThreeSeconds()
+{
+  m_fixture->service->script("teval", Action::async(1));
+  start(salesDocument());
+  QVERIFY(waitForReport(15000));
+  QCOMPARE(result(), RunnerSuccess);
+  QList<qint64> polls;
+  for (const standin::Exchange& exchange : m_fixture->service->exchanges()) {
+    if (exchange.routeKey == QLatin1String("query"))
+      polls.append(exchange.receivedMs);
+  }
+  QCOMPARE(polls.size(), 2);
+  QVERIFY2(polls.at(1) - polls.at(0) >= 2900, qPrintable(QString::number(polls.at(1) - polls.at(0))));
+  QCOMPARE(answer().object().value("status").toInt(), 2);
+}
+
+void TestServiceProtocol::oddTaskIdIsPercentEncoded()
+{
+  m_fixture->service->script("teval", Action::async(0));
+  m_fixture->service->script("create", Action::oddTaskId());
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  const standin::Exchange poll = m_fixture->service->lastExchange("query");
+  QCOMPARE(poll.query.value("task_id"), QStringLiteral("a&b c#1"));
+  QCOMPARE(poll.failedCheck, QString());
+  QVERIFY(!poll.target.contains(' '));
+}
+
+void TestServiceProtocol::badCreateAnswers_data()
+{
+  QTest::addColumn<QJsonValue>("data");
+  QTest::newRow("number") << QJsonValue(5);
+  QTest::newRow("empty string") << QJsonValue(QString());
+  QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+  // An object without status 2 is polled at its own (create) address, which answers with
+  // an error object that carries no "data".
+  QTest::newRow("object") << QJsonValue(QJsonObject());
+}
+
+void TestServiceProtocol::badCreateAnswers()
+{
+  QFETCH(QJsonValue, data);
+  m_fixture->service->script("teval", Action::async(0));
+  m_fixture->service->script("create", Action::createData(data));
+  start(salesDocument());
+  QVERIFY(waitForReport(10000));
+  QCOMPARE(result(), RunnerBadAnswer);
+  expectOneReport();
+  QCOMPARE(m_fixture->service->counters().value("query"), 0);
+}
+
+// A task that never finishes ends with a time-out once the granted time has passed.
+void TestServiceProtocol::pollingIsBounded()
+{
+  m_fixture->service->script("teval", Action::asyncFail());
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 1}}));
+  QElapsedTimer clock;
+  clock.start();
+  start(salesDocument());
+  QVERIFY(waitForReport(10000));
+  QCOMPARE(result(), RunnerTimeout);
+  QVERIFY(clock.elapsed() < 3000);
+  QVERIFY(m_fixture->service->counters().value("query") >= 1);
+  expectOneReport();
+}
+
+void TestServiceProtocol::asynchronousUnderstanding()
+{
+  m_fixture->service->script("teval", Action::async(0));
+  start(standin::fixtures::salesUnderstandBody(), QStringLiteral("dataunderstand"), RecognizeUnderstand);
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  QVERIFY(m_runner->isAsync());
+  const QJsonObject data = answer().object();
+  QCOMPARE(data.value("status").toInt(), 2);
+  const QString cipher = data.value("data").toObject().value("dataunderstand_cipher").toString();
+  QCOMPARE(ServiceFixture::openCipher(cipher).object(),
+           standin::understandPayload(standin::fixtures::salesUnderstandBody(), {}));
+  QCOMPARE(m_fixture->service->lastExchange("teval").header("Xo-Cells"), QByteArray("10"));
+  QCOMPARE(m_fixture->service->lastExchange("teval").header("Xo-RangeCells"), QByteArray("12"));
+}
+
+void TestServiceProtocol::nothingToSend_data()
+{
+  QTest::addColumn<QJsonObject>("document");
+  QTest::newRow("empty document") << QJsonObject();
+  QTest::newRow("no tables") << QJsonObject{{"recommendChart", true}};
+  QTest::newRow("tables without cells") << withCellCount(salesDocument(), 0);
+}
+
+void TestServiceProtocol::nothingToSend()
+{
+  QFETCH(QJsonObject, document);
+  start(document);
+  QCOMPARE(m_reports->count(), 1);
+  QCOMPARE(result(), RunnerNothingToSend);
+  expectOneReport();
+  QVERIFY(m_fixture->service->exchanges().isEmpty());
+}
+
+// Without a payload key nothing can be encrypted: -6 only, and the check under way is
+// abandoned instead of admitting an empty body.
+void TestServiceProtocol::emptyCipherAbandonsTheCheck()
+{
+  ServiceFixture::setAddonSetting(QStringLiteral("payloadKey"), QString());
+  start(salesDocument());
+  QCOMPARE(m_reports->count(), 1);
+  QCOMPARE(result(), RunnerNothingToSend);
+  QTest::qWait(500);
+  QCOMPARE(m_reports->count(), 1);
+  QCOMPARE(m_checks->count(), 0);
+  QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
+}
+
+void TestServiceProtocol::noTransportReportsOnce()
+{
+  m_runner = std::make_unique<KxTableRecognizeRunner>(nullptr, RecognizeTable);
+  m_reports = std::make_unique<QSignalSpy>(m_runner.get(), &KxTableRecognizeRunner::receiveDone);
+  m_runner->sendAnalysisRequest(salesDocument(), KxTableRecognizeRunner::analysisUrl("datamining"), "datamining");
+  QCOMPARE(m_reports->count(), 1);
+  QCOMPARE(result(), RunnerNoTransport);
+  expectOneReport();
+}
+
+void TestServiceProtocol::wrongServerCertificate_data()
+{
+  QTest::addColumn<standin::CertificateMode>("certificate");
+  QTest::newRow("other host name") << standin::CertificateMode::WrongHost;
+  QTest::newRow("untrusted issuer") << standin::CertificateMode::Untrusted;
+}
+
+void TestServiceProtocol::wrongServerCertificate()
+{
+  QFETCH(standin::CertificateMode, certificate);
+  m_fixture.reset();
+  m_fixture = std::make_unique<ServiceFixture>(certificate);
+  QVERIFY(m_fixture->port != 0);
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerNetworkError);
+  QCOMPARE(m_checks->at(0).at(1).toInt(), int(QNetworkReply::SslHandshakeFailedError));
+  QVERIFY(m_fixture->service->exchanges().isEmpty());
+}
+
+// The host codec and the service's own implementation agree on one fixed vector.
+void TestServiceProtocol::cipherVectorMatchesTheService()
+{
+  const standin::fixtures::CipherVector vector = standin::fixtures::cipherVector();
+  QString base64;
+  QVERIFY(KAesCodec::aesEncryptCBCMode(vector.key, vector.iv, vector.plain, base64));
+  QCOMPARE(QByteArray::fromBase64(base64.toLatin1()).toHex(), vector.cipher.toHex());
+}
+
+QTEST_GUILESS_MAIN(TestServiceProtocol)
+#include "tst_serviceprotocol.moc"
