@@ -34,6 +34,29 @@ private slots:
         QCOMPARE(standin::documentCells(document), cells);
     }
 
+    void salesMiningPayload()
+    {
+        const QJsonArray payload = miningPayload(fixtures::salesIdentification(), false, ContentOptions());
+        const QJsonArray expected = fixtures::salesMiningPayload();
+        QCOMPARE(payload.size(), 1);
+        const QJsonObject got = payload[0].toObject();
+        const QJsonObject want = expected[0].toObject();
+        for (const QString& key : want.keys())
+            QVERIFY2(got.value(key) == want.value(key),
+                     qPrintable(key + ": " + QJsonDocument(QJsonArray{got.value(key)}).toJson(QJsonDocument::Compact)));
+        QCOMPARE(got.keys(), want.keys());
+    }
+
+    void salesUnderstandPayload()
+    {
+        const QJsonObject payload = understandPayload(fixtures::salesUnderstandBody(), ContentOptions());
+        const QJsonArray got = payload.value("reportDictList").toArray();
+        const QJsonArray want = fixtures::salesUnderstandPayload().value("reportDictList").toArray();
+        QCOMPARE(got.size(), want.size());
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(got[i] == want[i], QJsonDocument(got[i].toObject()).toJson(QJsonDocument::Compact).constData());
+    }
+
     void fixturesLoad()
     {
         QCOMPARE(standin::documentCells(fixtures::salesIdentification()), qint64(20));
