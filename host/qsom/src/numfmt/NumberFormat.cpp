@@ -631,7 +631,7 @@ NumberFormat NumberFormat::parse(const QString& format)
   return parsed;
 }
 
-const NumberFormat& NumberFormat::cached(const QString& format)
+NumberFormat NumberFormat::cached(const QString& format)
 {
   // Keyed by the General name too, which changes how a format parses.
   thread_local QHash<QString, NumberFormat> cache;

@@ -79,8 +79,9 @@ public:
   NumberFormat() = default;
   // The parsed form of a format text; an empty text is General.
   static NumberFormat parse(const QString& format);
-  // A parsed format from a per-thread cache (formats repeat across cells).
-  static const NumberFormat& cached(const QString& format);
+  // A parsed format from a per-thread cache (formats repeat across cells). The copy shares
+  // the cached data, so it is cheap and stays valid whatever the cache does later.
+  static NumberFormat cached(const QString& format);
 
   QString formatNumber(double value, bool date1904) const;
   QString formatValue(const CellValue& value, bool date1904) const;

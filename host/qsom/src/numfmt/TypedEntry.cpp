@@ -134,7 +134,7 @@ TypedEntry parseTypedEntry(const QString& input, const QString& cellFormat, bool
   TypedEntry entry;
   if (input.isEmpty())
     return entry;
-  const NumberFormat& format = NumberFormat::cached(cellFormat);
+  const NumberFormat format = NumberFormat::cached(cellFormat);
   if (format.isText()) {
     entry.value = CellValue::fromText(input);
     return entry;

@@ -105,7 +105,7 @@ HRESULT _XNFFormatEx2(double v, const QString& numFmt, bool date1904, QsNFResult
 {
   if (!out)
     return E_POINTER;
-  const qsnf::NumberFormat& format = qsnf::NumberFormat::cached(numFmt);
+  const qsnf::NumberFormat format = qsnf::NumberFormat::cached(numFmt);
   QsNFResult result;
   result.kind = static_cast<int>(format.kindFor(v));
   if (result.kind == QsNFKindDateTime) {
