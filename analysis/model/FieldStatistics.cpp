@@ -1,0 +1,336 @@
+#include "FieldStatistics.h"
+
+#include "AnalysisTableData.h"
+#include "DateText.h"
+#include "KStringField.h"
+
+#include "recognition/identify/HResultException.h"
+#include "recognition/identify/RangeRecord.h"
+
+#include <qsom/IQsUndoTransaction.h>
+#include <qsom/qsmain.h>
+
+namespace {
+
+constexpr std::uint32_t kRefTokenFlags = 0x20000F;
+constexpr int kColumnItemFlags = 0x4000;
+
+// A token made for the add-on (reference or evaluator result). destroy() reports a failed
+// release as an error; a token still held when an error leaves the scope is freed quietly,
+// since raising again while unwinding would end the process.
+class ExecToken
+{
+public:
+  ExecToken() = default;
+  ~ExecToken()
+  {
+    if (m_token)
+      DestroyExecToken(m_token);
+  }
+  ExecToken(const ExecToken&) = delete;
+  ExecToken& operator=(const ExecToken&) = delete;
+
+  QsToken** put() { return &m_token; }
+  QsToken* get() const { return m_token; }
+  void destroy()
+  {
+    if (!m_token)
+      return;
+    const HRESULT hr = DestroyExecToken(std::exchange(m_token, nullptr));
+    if (FAILED(hr))
+      throw HResultException(hr);
+  }
+
+private:
+  QsToken* m_token = nullptr;
+};
+
+bool isNumberToken(const QsToken* token, double* value)
+{
+  switch (qsTokenKind(token)) {
+  case QsTokenInt:
+    *value = qsTokenInt(token);
+    return true;
+  case QsTokenDouble:
+    *value = qsTokenDouble(token);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void setReference(QsToken* ref, const RANGE& column, int rowFirst, int rowLast)
+{
+  ref->w0 = (ref->w0 & 0xFFEC000Fu) | kRefTokenFlags;
+  ref->w[0] = 0;
+  ref->w[1] = std::uint32_t(column.sheetFirst);
+  ref->w[2] = std::uint32_t(column.sheetLast);
+  ref->w[3] = std::uint32_t(rowFirst);
+  ref->w[4] = std::uint32_t(rowLast);
+  ref->w[5] = std::uint32_t(column.colFirst);
+  ref->w[6] = std::uint32_t(column.colLast);
+}
+
+HRESULT addRun(IQsStatEvaluator* evaluator, QsToken* ref, const RANGE& column, int rowFirst, int rowLast)
+{
+  setReference(ref, column, rowFirst, rowLast);
+  return evaluator->addReference(ref);
+}
+
+// Reads elements 1 to 5 of the evaluator's result matrix.
+void readResult(const QsToken* result, std::vector<double>& values, std::vector<bool>& missing)
+{
+  if (qsTokenKind(result) != QsTokenMatrix)
+    return;
+  for (int i = 1; i <= 5; ++i) {
+    const QsToken* element = nullptr;
+    double value = 0;
+    if (FAILED(GetMatrixTokenElement(result, i, 0, &element)) || !isNumberToken(element, &value)) {
+      missing[size_t(i)] = true;
+      continue;
+    }
+    if (i == 3 || i == 4)
+      values[size_t(i)] = value;
+    else
+      values[size_t(i)] += value;
+  }
+}
+
+} // namespace
+
+const QString& blankItemLabel()
+{
+  static const QString label = QStringLiteral("(空白)");
+  return label;
+}
+
+HRESULT computeColumnStatistics(IQsCoreSheet* coreSheet, RANGE column, std::vector<double>& values,
+                                std::vector<bool>& missing)
+{
+  if (!coreSheet)
+    return E_FAIL;
+  QsPtr<IQsCoreBook> book;
+  HRESULT hr = coreSheet->getCoreBook(book.put());
+  if (FAILED(hr) || !book)
+    return FAILED(hr) ? hr : E_FAIL;
+  QsPtr<IQsCellService> cells;
+  hr = book->getCellService(cells.put());
+  if (FAILED(hr) || !cells)
+    return FAILED(hr) ? hr : E_FAIL;
+  QsPtr<IQsStatEvaluator> evaluator;
+  hr = cells->getStatEvaluator(evaluator.put());
+  if (FAILED(hr) || !evaluator)
+    return FAILED(hr) ? hr : E_FAIL;
+  hr = evaluator->reset(0);
+  if (FAILED(hr))
+    return hr;
+
+  ExecToken ref;
+  hr = CreateStRefToken(kRefTokenFlags, 0, ref.put());
+  if (FAILED(hr) || !ref.get())
+    return FAILED(hr) ? hr : E_FAIL;
+
+  int runStart = -1;
+  for (int row = column.rowFirst; row <= column.rowLast; ++row) {
+    const QsToken* token = nullptr;
+    if (FAILED(cells->getValueToken(column.sheetFirst, row, column.colFirst, &token)) || !token)
+      continue;
+    if (qsTokenKind(token) == QsTokenError) {
+      if (runStart >= 0) {
+        hr = addRun(evaluator.get(), ref.get(), column, runStart, row - 1);
+        if (FAILED(hr))
+          return hr;
+      }
+      runStart = -1;
+    } else if (runStart < 0) {
+      runStart = row;
+    }
+  }
+  if (runStart >= 0) {
+    hr = addRun(evaluator.get(), ref.get(), column, runStart, column.rowLast);
+    if (FAILED(hr))
+      return hr;
+  }
+  ref.destroy();
+
+  ExecToken result;
+  hr = evaluator->getResult(result.put());
+  if (FAILED(hr))
+    return hr;
+  readResult(result.get(), values, missing);
+  missing[0] = missing[5];
+  if (!missing[5] && values[2] > 0)
+    values[0] = values[5] / values[2];
+  result.destroy();
+  return S_OK;
+}
+
+void addDateGroupItems(KStringField* field, const IQsFilterItem* node, const QString& prefix)
+{
+  if (!field || !node)
+    return;
+  const QString text = qsStringFromBstr(node->text);
+  if (node->children.empty()) {
+    const QString key = prefix.contains(timeSeparator()) ? prefix : prefix + text;
+    field->addValue(key, node->count);
+    return;
+  }
+  for (const IQsFilterItem* child : node->children) {
+    if (child && child->kind == 4)
+      addDateGroupItems(field, child, prefix + text);
+  }
+}
+
+HRESULT readFilterItems(IQsFilter* filter, KDataFieldList* fields)
+{
+  if (!filter)
+    return E_FAIL;
+  if (!fields)
+    return S_OK;
+  for (KDataField* field : fields->pointers()) {
+    auto* textField = dynamic_cast<KStringField*>(field);
+    if (!textField)
+      continue;
+    QsPtr<IQsFilterColumn> column;
+    const std::vector<IQsFilterItem*>* items = nullptr;
+    if (FAILED(filter->getColumnItems(field->index(), kColumnItemFlags, 0, 0, column.put(), &items)) || !items)
+      continue;
+    for (const IQsFilterItem* item : *items) {
+      if (!item)
+        continue;
+      if (item->kind == 4) {
+        addDateGroupItems(textField, item, QString());
+      } else if (item->kind == 3 || (item->kind >= 5 && item->kind <= 7)) {
+        const QString text = item->text ? qsStringFromBstr(item->text) : blankItemLabel();
+        textField->addValue(text, item->count);
+      }
+    }
+    textField->sortItems(true);
+  }
+  return S_OK;
+}
+
+bool variantToBool(const Variant& value, bool fallback)
+{
+  const VARIANT& v = value.get();
+  if (v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND))
+    return fallback;
+  Variant converted;
+  if (FAILED(value.changeType(VT_BOOL, &converted)))
+    return fallback;
+  return converted.get().boolVal != VARIANT_FALSE;
+}
+
+namespace {
+
+int columnCountOf(const RANGE& table)
+{
+  if (table.colFirst == -1 && table.colLast == -2)
+    return table.limits ? table.limits->colCount : 0;
+  return table.colLast - table.colFirst + 1;
+}
+
+} // namespace
+
+HRESULT AnalysisTableData::profileNumberFields(IQsCoreSheet* coreSheet, RANGE* table, KDataFieldList* fields)
+{
+  if (!coreSheet || !table || !fields)
+    return E_FAIL;
+  const int columns = columnCountOf(*table);
+  if (fields->size() > columns)
+    return E_FAIL;
+  const int firstColumn = table->colFirst == -1 ? 0 : table->colFirst;
+  const bool wholeRows = table->rowFirst == -1 && table->rowLast == -2;
+  // The record holds the header row; the statistics measure the rows under it.
+  const int firstDataRow = (wholeRows ? 0 : table->rowFirst) + 1;
+  const int lastRow = wholeRows ? (table->limits ? table->limits->rowCount - 1 : -1) : table->rowLast;
+
+  HRESULT last = S_OK;
+  bool skipped = false;
+  for (KDataField* field : fields->pointers()) {
+    auto* number = dynamic_cast<KNumberField*>(field);
+    if (!number)
+      continue;
+    // The index comes from the service: a column outside the table is not measured.
+    if (field->index() < 0 || field->index() >= columns) {
+      skipped = true;
+      continue;
+    }
+    std::vector<double> values(6, 0.0);
+    std::vector<bool> missing(6, false);
+    table->colFirst = table->colLast = firstColumn + field->index();
+    validateRangeRecord(*table);
+    last = S_OK;
+    if (firstDataRow <= lastRow) {
+      RANGE column = *table;
+      column.rowFirst = firstDataRow;
+      column.rowLast = lastRow;
+      validateRangeRecord(column);
+      last = computeColumnStatistics(coreSheet, column, values, missing);
+    }
+    number->setStatistics(values[5], values[0], values[3], values[4]);
+  }
+  return FAILED(last) || !skipped ? last : E_FAIL;
+}
+
+namespace {
+
+QsPtr<IQsFilter> filterOfListObject(IQsListObject* list)
+{
+  QsPtr<IUnknown> autoFilter;
+  if (FAILED(list->getAutoFilter(autoFilter.put())) || !autoFilter)
+    return nullptr;
+  QsPtr<IQsAutoFilterCore> core = autoFilter.query<IQsAutoFilterCore>();
+  QsPtr<IQsFilter> filter;
+  if (core)
+    core->getFilter(filter.put());
+  return filter;
+}
+
+QsPtr<IQsFilter> filterOfSheet(IQsWorksheet* sheet)
+{
+  QsPtr<IQsFilter> filter;
+  if (sheet)
+    sheet->getFilter(filter.put());
+  return filter;
+}
+
+// Puts an AutoFilter over the range: every argument empty, operator 1.
+HRESULT putAutoFilter(IQsRange* range)
+{
+  Variant result;
+  return range->autoFilter(Variant().get(), Variant().get(), Variant::fromInt(1).get(), Variant().get(),
+                           Variant().get(), result.put());
+}
+
+} // namespace
+
+HRESULT AnalysisTableData::profileTextFields()
+{
+  QsPtr<IQsUndoTransaction> transaction;
+  if (!m_workbook || !m_sourceRange || FAILED(m_workbook->getUndoTransaction(transaction.put())) || !transaction)
+    return S_OK;
+  if (FAILED(transaction->begin(1)))
+    return S_OK;
+  QsPtr<IQsListObject> list;
+  m_sourceRange->getListObject(list.put());
+  if (list) {
+    list->setShowAutoFilter(VARIANT_TRUE);
+    if (QsPtr<IQsFilter> filter = filterOfListObject(list.get())) {
+      if (SUCCEEDED(filter->showAll()))
+        readFilterItems(filter.get(), &m_fields);
+    }
+  } else {
+    QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sourceSheet.get());
+    if (QsPtr<IQsFilter> filter = filterOfSheet(sheet.get())) {
+      if (SUCCEEDED(filter->showAll()))
+        readFilterItems(filter.get(), &m_fields);
+    } else if (SUCCEEDED(putAutoFilter(m_sourceRange.get()))) {
+      if (QsPtr<IQsFilter> created = filterOfSheet(sheet.get()))
+        readFilterItems(created.get(), &m_fields);
+    }
+  }
+  // Every change to the filters goes again.
+  transaction->rollback();
+  return S_OK;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Measuring fields on the sheet: the host's statistics evaluator for numeric columns, the
+// host's filter lists for the distinct values of text and date columns.
+
+#include <oleaut/oleholders.h>
+#include <qsom/IQsCore.h>
+#include <qsom/IQsFilter.h>
+
+#include <QString>
+
+#include <vector>
+
+class KDataFieldList;
+class KStringField;
+
+// The label of the entry of empty cells.
+const QString& blankItemLabel();
+
+// Sum, count, maximum and minimum of one column's numeric cells through the evaluator.
+// Cells holding an error split the column into separate references and are left out.
+// values and missing have six entries: 0 average, 2 count, 3 max, 4 min, 5 sum.
+HRESULT computeColumnStatistics(IQsCoreSheet* coreSheet, RANGE column, std::vector<double>& values,
+                                std::vector<bool>& missing);
+
+// Distinct values with their counts of every text and date field, from one filter's lists;
+// each field is then sorted (text by count, dates latest first). E_FAIL for a null filter.
+HRESULT readFilterItems(IQsFilter* filter, KDataFieldList* fields);
+
+// Adds the leaves of a date-tree node as values, their keys joined from the node texts
+// along the path (stopping at the time-of-day texts).
+void addDateGroupItems(KStringField* field, const IQsFilterItem* node, const QString& prefix);
+
+// The value as a boolean; fallback when it is empty, null, omitted or not convertible.
+bool variantToBool(const Variant& value, bool fallback);

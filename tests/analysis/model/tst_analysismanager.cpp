@@ -1,0 +1,206 @@
+// The analysis manager: matching sheets to analyses, removals per sheet and per workbook,
+// and deletion of everything at module unload.
+#include "AnalysisHost.h"
+#include "FakeListener.h"
+
+#include "analysis/model/KSmartAnalysis.h"
+#include "analysis/model/KStringField.h"
+#include "analysis/model/KSmartAnalysisManager.h"
+#include "analysis/model/SmartAnalysisManagerUnload.h"
+
+#include <QtTest>
+
+namespace {
+
+KSmartAnalysis* k(ISmartAnalysis* analysis)
+{
+  return dynamic_cast<KSmartAnalysis*>(analysis);
+}
+
+// Gives the analysis table data whose source is sheet, as applying a result does.
+void analyse(ISmartAnalysis* analysis, IQsWorksheet* sheet, IQsWorkbook* book)
+{
+  auto data = std::make_unique<AnalysisTableData>(sheet, AnalysisHost::range(sheet, 0, 0, 1, 0).get(), book);
+  data->fields().append(std::make_unique<KStringField>(0, QStringLiteral("Name")));
+  k(analysis)->setTableData(std::move(data));
+}
+
+} // namespace
+
+class tst_AnalysisManager : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void createManagerNeedsAnOutPointer();
+  void selectForSheet();
+  void selectThroughAnAnalysisSheet();
+  void analysisNotAnalysedYet();
+  void removeAnalysesOfBook();
+  void removeAnalysisThatIsNotHeld();
+  void unloadDeletesEveryAnalysisOnce();
+
+private:
+  // Declared first so the workbooks go before their host.
+  std::unique_ptr<AnalysisHost> env;
+  QsPtr<IQsWorkbook> book1;
+  QsPtr<IQsWorkbook> book2;
+};
+
+void tst_AnalysisManager::init()
+{
+  book1.reset();
+  book2.reset();
+  env = std::make_unique<AnalysisHost>();
+  book1 = env->book({{"Name"}, {"a"}}, 3, QStringLiteral("One"));
+  book2 = env->book({{"Name"}, {"b"}}, 2, QStringLiteral("Two"));
+}
+
+void tst_AnalysisManager::createManagerNeedsAnOutPointer()
+{
+  QsPtr<IQsWorksheet> sheet = AnalysisHost::sheet(book1.get(), 0);
+  QCOMPARE(createSmartAnalysisManager(sheet.get(), nullptr), E_INVALIDARG);
+  ISmartAnalysisManager* manager = nullptr;
+  QCOMPARE(createSmartAnalysisManager(sheet.get(), &manager), S_OK);
+  std::unique_ptr<ISmartAnalysisManager> owned(manager);
+  QVERIFY(manager->currentAnalysis());
+  QCOMPARE(manager->currentAnalysis()->originSheet(), static_cast<IKWorksheet*>(sheet.get()));
+  QCOMPARE(manager->currentAnalysis()->state(), -1);
+}
+
+void tst_AnalysisManager::selectForSheet()
+{
+  QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
+  QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
+  QsPtr<IQsWorksheet> other = AnalysisHost::sheet(book1.get(), 2);
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(s0.get());
+  ISmartAnalysis* a = manager.currentAnalysis();
+  manager.createAnalysis(s1.get());
+  ISmartAnalysis* b = manager.currentAnalysis();
+
+  QCOMPARE(manager.selectAnalysisForSheet(nullptr), S_FALSE);
+  QCOMPARE(manager.currentAnalysis(), b);
+  QCOMPARE(manager.selectAnalysisForSheet(s0.get()), S_OK);
+  QCOMPARE(manager.currentAnalysis(), a);
+  QCOMPARE(manager.selectAnalysisForSheet(other.get()), S_FALSE);
+  QCOMPARE(manager.currentAnalysis(), nullptr);
+  QCOMPARE(manager.selectAnalysisForSheet(s1.get()), S_OK);
+  QCOMPARE(manager.currentAnalysis(), b);
+}
+
+void tst_AnalysisManager::selectThroughAnAnalysisSheet()
+{
+  QsPtr<IQsWorksheet> s = AnalysisHost::sheet(book1.get(), 0);
+  QsPtr<IQsWorksheet> bOrigin = AnalysisHost::sheet(book1.get(), 1);
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(s.get());
+  ISmartAnalysis* a = manager.currentAnalysis();
+  analyse(a, s.get(), book1.get());
+  manager.createAnalysis(bOrigin.get());
+  ISmartAnalysis* b = manager.currentAnalysis();
+  analyse(b, bOrigin.get(), book1.get());
+  QCOMPARE(b->newAnalysisSheet(), S_OK);
+  IKWorksheet* t = b->analysisSheet();
+  QCOMPARE(b->newAnalysisSheet(), S_OK);
+  QVERIFY(b->analysisSheet() != t);
+
+  manager.setCurrentAnalysis(a);
+  QCOMPARE(manager.selectAnalysisForSheet(t), S_OK);
+  QCOMPARE(manager.currentAnalysis(), b);
+  QCOMPARE(b->analysisSheet(), t);
+  QVERIFY(manager.isAnalysisSheet(t));
+  QVERIFY(!manager.isSourceSheet(t));
+  QCOMPARE(manager.findAnalysis(t), b);
+
+  QCOMPARE(manager.selectAnalysisForSheet(s.get()), S_OK);
+  QCOMPARE(manager.currentAnalysis(), a);
+  QVERIFY(manager.isSourceSheet(s.get()));
+  QVERIFY(!manager.isAnalysisSheet(s.get()));
+  QCOMPARE(manager.analysisCountOfBook(book1.get()), 2);
+  QCOMPARE(manager.analysisCountOfBook(book2.get()), 0);
+}
+
+void tst_AnalysisManager::analysisNotAnalysedYet()
+{
+  QsPtr<IQsWorksheet> origin = AnalysisHost::sheet(book1.get(), 0);
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(origin.get());
+  ISmartAnalysis* pending = manager.currentAnalysis();
+  QCOMPARE(manager.findAnalysis(origin.get()), pending);
+  QCOMPARE(manager.analysisCountOfBook(book1.get()), 0);
+  QVERIFY(!manager.isSourceSheet(origin.get()));
+  QCOMPARE(manager.removeAnalysesOfSheet(AnalysisHost::sheet(book1.get(), 1).get()), S_FALSE);
+  QVERIFY(manager.containsAnalysis(pending));
+  QCOMPARE(manager.removeAnalysesOfSheet(origin.get()), S_FALSE);
+  QVERIFY(!manager.containsAnalysis(pending));
+  QCOMPARE(manager.currentAnalysis(), nullptr);
+}
+
+void tst_AnalysisManager::removeAnalysesOfBook()
+{
+  QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
+  QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
+  QsPtr<IQsWorksheet> s2 = AnalysisHost::sheet(book2.get(), 0);
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(s0.get());
+  ISmartAnalysis* analysed = manager.currentAnalysis();
+  analyse(analysed, s0.get(), book1.get());
+  manager.createAnalysis(s2.get());
+  ISmartAnalysis* otherBook = manager.currentAnalysis();
+  manager.createAnalysis(s1.get());
+  ISmartAnalysis* pending = manager.currentAnalysis();
+  FakeListener request;
+  pending->setListener(&request);
+
+  QCOMPARE(manager.removeAnalysesOfBook(book1.get()), S_FALSE);
+  // The pending analysis goes too, and its running request is cancelled.
+  QVERIFY(!manager.containsAnalysis(analysed));
+  QVERIFY(!manager.containsAnalysis(pending));
+  QVERIFY(request.isCancelled());
+  QCOMPARE(request.count(), 1L);
+  QVERIFY(manager.containsAnalysis(otherBook));
+  QCOMPARE(manager.currentAnalysis(), nullptr);
+  QCOMPARE(manager.analysisCount(), 1);
+}
+
+void tst_AnalysisManager::removeAnalysisThatIsNotHeld()
+{
+  QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(s0.get());
+  ISmartAnalysis* held = manager.currentAnalysis();
+  KSmartAnalysis stranger(s0.get());
+  QCOMPARE(manager.removeAnalysis(&stranger), S_FALSE);
+  QCOMPARE(manager.removeAnalysis(nullptr), S_FALSE);
+  QCOMPARE(manager.currentAnalysis(), held);
+  QCOMPARE(manager.analysisCount(), 1);
+  QCOMPARE(manager.removeAnalysis(held), S_OK);
+  QCOMPARE(manager.currentAnalysis(), nullptr);
+  QVERIFY(!manager.containsAnalysis(held));
+  QCOMPARE(manager.removeAnalysis(held), S_FALSE);
+}
+
+void tst_AnalysisManager::unloadDeletesEveryAnalysisOnce()
+{
+  QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
+  QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book2.get(), 0);
+  QCOMPARE(createSmartAnalysisManager(s0.get(), &smartAnalysisManager), S_OK);
+  smartAnalysisManager->createAnalysis(s1.get());
+  FakeListener first;
+  FakeListener second;
+  smartAnalysisManager->findAnalysis(s0.get())->setListener(&first);
+  smartAnalysisManager->findAnalysis(s1.get())->setListener(&second);
+  {
+    SmartAnalysisManagerUnload hook;
+  }
+  QCOMPARE(smartAnalysisManager, nullptr);
+  QCOMPARE(first.events(), (QStringList{"cancel", "release"}));
+  QCOMPARE(second.events(), (QStringList{"cancel", "release"}));
+  deleteSmartAnalysisManager();
+  QCOMPARE(first.count(), 1L);
+}
+
+QTEST_MAIN(tst_AnalysisManager)
+#include "tst_analysismanager.moc"
