@@ -4,6 +4,8 @@
 
 struct IAiBeautifyTool;
 struct IQsEventService;
+struct IQsWorkbook;
+struct IKMainWindow;
 
 // The core application object.
 struct IKApplication : IKCoreObject
@@ -13,4 +15,7 @@ struct IKApplication : IKCoreObject
   // Stores or clears (null) the tool; no reference is taken.
   virtual HRESULT setAiBeautifyTool(IAiBeautifyTool* tool) = 0;
   virtual HRESULT getEventService(IQsEventService** out) = 0;
+  // Null when no workbook is open.
+  virtual HRESULT getActiveWorkbook(IQsWorkbook** out) = 0;
+  virtual HRESULT getActiveWindow(IKMainWindow** out) = 0;
 };

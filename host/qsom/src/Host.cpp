@@ -1,0 +1,382 @@
+// The host core: outermost calls, faults and log, event delivery, documents and windows.
+#include "Impl.h"
+#include "Window.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace qshost {
+
+BSTR toBstr(const QString& s)
+{
+  return qsBstrFromString(s);
+}
+
+QString fromBstr(BSTR b)
+{
+  return qsStringFromBstr(b);
+}
+
+HostCall::HostCall(HostCore* core, const char* name) : m_core(core)
+{
+  if (!m_core) {
+    // The document is gone (host shut down): refuse without touching anything.
+    m_decided = true;
+    m_result = QS_E_DISPOSED;
+    return;
+  }
+  Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+  m_core->enterCall();
+  const QString op = QString::fromLatin1(name);
+  m_core->log().count(op, m_core->depth() == 1);
+  const QsFaults::Decision d = m_core->faults().decide(op);
+  if (d.fires) {
+    m_decided = true;
+    m_result = d.yieldsNull ? S_OK : d.hr;
+  }
+}
+
+HostCall::~HostCall()
+{
+  if (m_core)
+    m_core->leaveCall();
+}
+
+// --- NotifySourceImpl / NotifyFilters ---
+
+void NotifyFilters::add(IKCoreNotifyFilter* f)
+{
+  if (f && !m_filters.contains(f))
+    m_filters.append(f);
+}
+
+void NotifyFilters::remove(IKCoreNotifyFilter* f)
+{
+  m_filters.removeAll(f);
+}
+
+void NotifyFilters::send(int type, IKCoreObject* object)
+{
+  // A filter may remove itself (or another) while handling: walk a copy, skip removed ones.
+  const QVector<IKCoreNotifyFilter*> targets = m_filters;
+  for (IKCoreNotifyFilter* f : targets) {
+    if (!m_filters.contains(f))
+      continue;
+    qorNotify n{type, object};
+    f->onCoreNotify(&n);
+  }
+}
+
+HRESULT NotifySourceImpl::addNotifyFilter(IKCoreNotifyFilter* filter)
+{
+  QS_OP("IQsNotifySource::addNotifyFilter")
+  if (!filter)
+    return E_POINTER;
+  m_filters.add(filter);
+  return S_OK;
+}
+
+HRESULT NotifySourceImpl::removeNotifyFilter(IKCoreNotifyFilter* filter)
+{
+  QS_OP("IQsNotifySource::removeNotifyFilter")
+  m_filters.remove(filter);
+  return S_OK;
+}
+
+// --- HostCore ---
+
+namespace {
+QVector<HostCore*>& liveCores()
+{
+  static QVector<HostCore*> cores;
+  return cores;
+}
+} // namespace
+
+HostCore* HostCore::current()
+{
+  return liveCores().isEmpty() ? nullptr : liveCores().last();
+}
+
+void HostCore::discardDeferred(BookImpl* book)
+{
+  m_deferred.erase(std::remove_if(m_deferred.begin(), m_deferred.end(),
+                                  [book](const Deferred& d) { return d.book.get() == book; }),
+                   m_deferred.end());
+}
+
+HostCore::HostCore(AppImpl* app)
+    : m_app(app),
+      m_facade(this),
+      m_events(QsPtr<KQsEventService>::adopt(new KQsEventService)),
+      m_appNotify(QsPtr<NotifySourceImpl>::adopt(new NotifySourceImpl(this)))
+{
+  liveCores().append(this);
+}
+
+HostCore::~HostCore()
+{
+  liveCores().removeAll(this);
+  // Documents go first; objects still held elsewhere answer "disposed" from now on.
+  const QVector<QsPtr<BookImpl>> books = m_books;
+  m_books.clear();
+  m_activeBook = nullptr;
+  for (const QsPtr<BookImpl>& b : books)
+    b->shutdown();
+  const QVector<QsPtr<WindowImpl>> windows = m_windows;
+  m_windows.clear();
+  m_activeWindow = nullptr;
+  for (const QsPtr<WindowImpl>& w : windows)
+    w->shutdown();
+  m_appNotify->detach();
+}
+
+void HostCore::leaveCall()
+{
+  if (--m_depth > 0)
+    return;
+  // Keep the count above zero while flushing so nested calls do not flush again.
+  ++m_depth;
+  for (const QsPtr<BookImpl>& b : QVector<QsPtr<BookImpl>>(m_books))
+    b->finishCall();
+  --m_depth;
+  flushDeferred();
+}
+
+void HostCore::fire(unsigned id, void* param)
+{
+  m_log.record(QStringLiteral("event"), QString::number(id, 16));
+  m_events->fire(QsEventGroupDocument, id, param);
+}
+
+void HostCore::defer(unsigned id, BookImpl* book)
+{
+  for (const Deferred& d : m_deferred)
+    if (d.id == id && d.book.get() == book)
+      return;
+  m_deferred.append({id, QsPtr<BookImpl>::share(book)});
+}
+
+void HostCore::flushDeferred()
+{
+  // Events of a workbook with an open transaction wait for its commit or rollback.
+  QVector<Deferred> now;
+  QVector<Deferred> later;
+  for (const Deferred& d : m_deferred)
+    (d.book->openTransactions() > 0 && d.book->isOpen() ? later : now).append(d);
+  m_deferred = later;
+  for (const Deferred& d : now) {
+    if (!d.book->isOpen())
+      continue;
+    fire(d.id, static_cast<IQsCoreBook*>(d.book->coreBookObject()));
+  }
+}
+
+QsPtr<BookImpl> HostCore::createBook(const QString& name, int sheetCount)
+{
+  QsPtr<BookImpl> book = QsPtr<BookImpl>::adopt(new BookImpl(this, name.isEmpty() ? QStringLiteral("Book%1").arg(m_nextBookNumber) : name));
+  ++m_nextBookNumber;
+  for (int i = 0; i < std::max(1, sheetCount); ++i)
+    book->addSheet(-1, book->nextSheetName());
+  book->editState().activeSheetId = book->state().sheets.first().id;
+  m_books.append(book);
+  if (m_activeWindow)
+    m_activeWindow->setBook(book.get());
+  return book;
+}
+
+void HostCore::closeBook(BookImpl* book, bool fromWindow)
+{
+  if (!book || !book->isOpen())
+    return;
+  QsPtr<BookImpl> keep = QsPtr<BookImpl>::share(book);
+  fire(fromWindow ? EvBookClosedFromWindow : EvBookAboutToClose, static_cast<IQsWorkbook*>(book));
+  if (!book->isOpen())
+    return;
+  const int index = std::find(m_books.begin(), m_books.end(), keep) - m_books.begin();
+  m_books.removeAll(keep);
+  const bool wasActive = (m_activeBook == book);
+  for (const QsPtr<WindowImpl>& w : m_windows)
+    if (w->book() == book)
+      w->setBook(nullptr);
+  book->shutdown();
+  if (!wasActive)
+    return;
+  m_activeBook = nullptr;
+  if (m_books.isEmpty())
+    return;
+  BookImpl* next = m_books.value(std::min<int>(index, m_books.size() - 1)).get();
+  activateSheet(next, next->state().activeSheetId);
+}
+
+void HostCore::activateSheet(BookImpl* book, int sheetId)
+{
+  if (!book || !book->isOpen() || !book->state().find(sheetId))
+    return;
+  const bool bookChanged = (m_activeBook != book);
+  const bool sheetChanged = bookChanged || book->state().activeSheetId != sheetId;
+  if (book->state().activeSheetId != sheetId)
+    book->editState(0).activeSheetId = sheetId;
+  m_activeBook = book;
+  if (m_activeWindow && m_activeWindow->book() != book) {
+    // Show the workbook in the window that has it, else in the active one.
+    WindowImpl* shown = nullptr;
+    for (const QsPtr<WindowImpl>& w : m_windows)
+      if (w->book() == book)
+        shown = w.get();
+    if (shown)
+      m_activeWindow = shown;
+    else
+      m_activeWindow->setBook(book);
+  }
+  if (bookChanged)
+    fire(EvBookSwitched, static_cast<IQsWorkbook*>(book));
+  if (sheetChanged)
+    fire(EvSheetSwitched, static_cast<IKWorksheet*>(book->sheetObject(sheetId)));
+}
+
+void HostCore::activeSheetChangedIn(BookImpl* book)
+{
+  if (book == m_activeBook)
+    fire(EvSheetSwitched, static_cast<IKWorksheet*>(book->sheetObject(book->state().activeSheetId)));
+}
+
+SheetImpl* HostCore::activeSheet() const
+{
+  if (!m_activeBook)
+    return nullptr;
+  return m_activeBook->sheetObject(m_activeBook->state().activeSheetId);
+}
+
+QsPtr<WindowImpl> HostCore::createWindow()
+{
+  QsPtr<WindowImpl> w = QsPtr<WindowImpl>::adopt(new WindowImpl(this));
+  m_windows.append(w);
+  m_activeWindow = w.get();
+  w->setBook(m_activeBook);
+  m_appNotify->send(QsNotifyAdded, static_cast<IKMainWindow*>(w.get()));
+  w->scheduleView(viewDelayTurns);
+  return w;
+}
+
+void HostCore::closeWindow(WindowImpl* window)
+{
+  QsPtr<WindowImpl> keep = QsPtr<WindowImpl>::share(window);
+  if (!m_windows.contains(keep))
+    return;
+  m_appNotify->send(QsNotifyRemoved, static_cast<IKMainWindow*>(window));
+  m_windows.removeAll(keep);
+  if (m_activeWindow == window)
+    m_activeWindow = m_windows.isEmpty() ? nullptr : m_windows.last().get();
+  window->shutdown();
+}
+
+void HostCore::activateWindow(WindowImpl* window)
+{
+  QsPtr<WindowImpl> keep = QsPtr<WindowImpl>::share(window);
+  if (!m_windows.contains(keep))
+    return;
+  m_activeWindow = window;
+  m_appNotify->send(QsNotifyAdded, static_cast<IKMainWindow*>(window));
+  if (BookImpl* b = window->book())
+    activateSheet(b, b->state().activeSheetId);
+}
+
+} // namespace qshost
+
+// --- QsFaults / QsCallLog ---
+
+void QsFaults::fail(const QString& op, HRESULT hr, int times)
+{
+  Rule r;
+  r.hr = hr;
+  r.remaining = times;
+  m_rules.insert(op, r);
+}
+
+void QsFaults::failAfter(const QString& op, int n, HRESULT hr)
+{
+  Rule r;
+  r.hr = hr;
+  r.remaining = Always;
+  r.skip = n;
+  m_rules.insert(op, r);
+}
+
+void QsFaults::failIf(const QString& op, std::function<bool()> predicate, HRESULT hr)
+{
+  Rule r;
+  r.hr = hr;
+  r.remaining = Always;
+  r.predicate = std::move(predicate);
+  m_rules.insert(op, r);
+}
+
+void QsFaults::yieldNull(const QString& op, int times)
+{
+  Rule r;
+  r.hr = S_OK;
+  r.remaining = times;
+  r.yieldsNull = true;
+  m_rules.insert(op, r);
+}
+
+void QsFaults::clear(const QString& op)
+{
+  m_rules.remove(op);
+}
+
+void QsFaults::clearAll()
+{
+  m_rules.clear();
+}
+
+QsFaults::Decision QsFaults::decide(const QString& op)
+{
+  Decision d;
+  auto it = m_rules.find(op);
+  if (it == m_rules.end())
+    return d;
+  Rule& r = it.value();
+  if (r.skip > 0) {
+    --r.skip;
+    return d;
+  }
+  if (r.predicate && !r.predicate())
+    return d;
+  d.fires = true;
+  d.hr = r.hr;
+  d.yieldsNull = r.yieldsNull;
+  if (r.remaining != Always && --r.remaining <= 0)
+    m_rules.erase(it);
+  return d;
+}
+
+int QsCallLog::total() const
+{
+  int n = 0;
+  for (int c : m_counts)
+    n += c;
+  return n;
+}
+
+void QsCallLog::count(const QString& op, bool traced)
+{
+  ++m_counts[op];
+  if (m_tracing && traced)
+    m_trace.append(op);
+}
+
+void QsCallLog::record(const QString& kind, const QString& what)
+{
+  m_records[kind].append(what);
+}
+
+void QsCallLog::clear()
+{
+  m_counts.clear();
+  m_trace.clear();
+  m_records.clear();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Every host operation starts with one of these macros: it counts the call, applies an
+// injected fault, refuses calls on entities that left the model, and tracks the
+// outermost call, at whose end deferred data events fire.
+
+#include <oleaut/qscom.h>
+
+namespace qshost {
+
+class HostCore;
+
+class HostCall
+{
+public:
+  HostCall(HostCore* core, const char* name);
+  ~HostCall();
+  HostCall(const HostCall&) = delete;
+  HostCall& operator=(const HostCall&) = delete;
+
+  // True when the call must answer result() at once.
+  bool decided() const { return m_decided; }
+  HRESULT result() const { return m_result; }
+
+private:
+  HostCore* m_core;
+  bool m_decided = false;
+  HRESULT m_result = S_OK;
+};
+
+} // namespace qshost
+
+#define QS_OP(NAME)                                   \
+  ::qshost::HostCall qsCall_(this->opCore(), NAME);   \
+  if (qsCall_.decided())                              \
+    return qsCall_.result();
+
+#define QS_OP_LIVE(NAME) \
+  QS_OP(NAME)            \
+  if (this->opGone())    \
+    return QS_E_DISPOSED;
+
+#define QS_OP_OUT(NAME, OUT) \
+  if (!(OUT))                \
+    return E_POINTER;        \
+  *(OUT) = {};               \
+  QS_OP(NAME)
+
+#define QS_OP_LIVE_OUT(NAME, OUT) \
+  if (!(OUT))                     \
+    return E_POINTER;             \
+  *(OUT) = {};                    \
+  QS_OP_LIVE(NAME)

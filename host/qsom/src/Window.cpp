@@ -1,0 +1,138 @@
+#include "Window.h"
+
+#include <QCoreApplication>
+
+namespace qshost {
+
+class ViewImpl final : public ComObject<IKView>
+{
+public:
+  explicit ViewImpl(WindowImpl* window) : m_window(window) {}
+
+  HRESULT getActiveSheet(IKWorksheet** out) override
+  {
+    QS_OP_LIVE_OUT("IKView::getActiveSheet", out)
+    BookImpl* b = m_window->book();
+    if (!b || !b->isOpen())
+      return S_OK;
+    SheetImpl* s = b->sheetObject(b->state().activeSheetId);
+    if (s) {
+      s->AddRef();
+      *out = s;
+    }
+    return S_OK;
+  }
+  HRESULT getWorkbook(IQsWorkbook** out) override
+  {
+    QS_OP_LIVE_OUT("IKView::getWorkbook", out)
+    BookImpl* b = m_window->book();
+    if (b && b->isOpen()) {
+      b->AddRef();
+      *out = b;
+    }
+    return S_OK;
+  }
+  HRESULT getSelection(IKSelection** out) override
+  {
+    QS_OP_LIVE_OUT("IKView::getSelection", out)
+    return S_OK;
+  }
+
+  HostCore* opCore() const { return m_window ? m_window->opCore() : nullptr; }
+  bool opGone() const { return !m_window || m_window->opGone(); }
+  void detach() { m_window = nullptr; }
+
+private:
+  WindowImpl* m_window; // the window owns the view
+};
+
+class CellEditStateImpl final : public ComObject<IQsCellEditState>, public AppChild
+{
+public:
+  explicit CellEditStateImpl(HostCore* core) : AppChild(core) {}
+  int isEditing() override { return m_core->editing ? 1 : 0; }
+};
+
+class DocumentImpl final : public ComObject<IKDocument>
+{
+public:
+  explicit DocumentImpl(HostCore* core) : m_core(core) {}
+  HRESULT getEditContext(int, IUnknown** out) override
+  {
+    QS_OP_LIVE_OUT("IKDocument::getEditContext", out)
+    *out = static_cast<IQsCellEditState*>(new CellEditStateImpl(m_core));
+    return S_OK;
+  }
+  HostCore* opCore() const { return m_core; }
+  bool opGone() const { return !m_core; }
+  void detach() { m_core = nullptr; }
+
+private:
+  HostCore* m_core;
+};
+
+WindowImpl::WindowImpl(HostCore* core)
+    : m_core(core), m_document(QsPtr<DocumentImpl>::adopt(new DocumentImpl(core)))
+{
+}
+
+WindowImpl::~WindowImpl()
+{
+  if (m_view)
+    m_view->detach();
+}
+
+HRESULT WindowImpl::getActiveView(IKView** out)
+{
+  QS_OP_LIVE_OUT("IKMainWindow::getActiveView", out)
+  if (m_view) {
+    m_view->AddRef();
+    *out = m_view.get();
+  }
+  return S_OK;
+}
+
+HRESULT WindowImpl::getActiveDocument(IKDocument** out)
+{
+  QS_OP_LIVE_OUT("IKMainWindow::getActiveDocument", out)
+  if (m_book && m_book->isOpen()) {
+    m_document->AddRef();
+    *out = m_document.get();
+  }
+  return S_OK;
+}
+
+HRESULT WindowImpl::getSelection(IUnknown** out)
+{
+  QS_OP_LIVE_OUT("IKMainWindow::getSelection", out)
+  return m_core->app()->getSelection(0, out);
+}
+
+void WindowImpl::scheduleView(int turns)
+{
+  if (turns <= 0) {
+    if (!m_view && m_core)
+      m_view = QsPtr<ViewImpl>::adopt(new ViewImpl(this));
+    return;
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    scheduleView(0);
+    return;
+  }
+  // The posted call holds the window, so a window closed meanwhile is still safe to touch.
+  QsPtr<WindowImpl> self = QsPtr<WindowImpl>::share(this);
+  QMetaObject::invokeMethod(app, [self, turns]() { self->scheduleView(turns - 1); }, Qt::QueuedConnection);
+}
+
+void WindowImpl::shutdown()
+{
+  m_book.reset();
+  if (m_view)
+    m_view->detach();
+  m_view.reset();
+  m_document->detach();
+  m_core = nullptr;
+}
+
+} // namespace qshost

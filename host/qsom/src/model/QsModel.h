@@ -1,0 +1,224 @@
+#pragma once
+// The value model of a workbook: plain structs and rules, no COM. Every container is a Qt
+// implicitly shared one, so copying a BookState for an undo snapshot costs O(sheets) and
+// the copies share storage until one side changes.
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <optional>
+
+namespace qsmodel {
+
+// A block of cells, 0-based, inclusive.
+struct CellRect
+{
+  int r1 = 0;
+  int c1 = 0;
+  int r2 = -1;
+  int c2 = -1;
+
+  bool isEmpty() const { return r2 < r1 || c2 < c1; }
+  bool contains(int r, int c) const { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
+  bool contains(const CellRect& o) const { return o.r1 >= r1 && o.r2 <= r2 && o.c1 >= c1 && o.c2 <= c2; }
+  bool intersects(const CellRect& o) const { return !(o.r2 < r1 || o.r1 > r2 || o.c2 < c1 || o.c1 > c2); }
+  int rowCount() const { return r2 - r1 + 1; }
+  int colCount() const { return c2 - c1 + 1; }
+  friend bool operator==(const CellRect& a, const CellRect& b)
+  {
+    return a.r1 == b.r1 && a.c1 == b.c1 && a.r2 == b.r2 && a.c2 == b.c2;
+  }
+  friend bool operator!=(const CellRect& a, const CellRect& b) { return !(a == b); }
+};
+
+inline CellRect cellAt(int r, int c)
+{
+  return {r, c, r, c};
+}
+
+// Error values a cell can hold (the usual spreadsheet codes).
+enum class CellError : int
+{
+  Null = 0,
+  Div0 = 7,
+  Value = 15,
+  Ref = 23,
+  Name = 29,
+  Num = 36,
+  NA = 42,
+};
+QString errorText(CellError e);
+std::optional<CellError> errorFromText(const QString& text);
+
+enum class ValueKind : std::uint8_t
+{
+  Empty,
+  Number,
+  Text,
+  Bool,
+  Error,
+};
+
+struct CellValue
+{
+  ValueKind kind = ValueKind::Empty;
+  double number = 0; // the number, or 1/0 for a boolean
+  QString text;
+  CellError error = CellError::Value;
+  QString formula; // non-empty for an entered formula (kept unevaluated)
+
+  static CellValue makeNumber(double v);
+  static CellValue makeText(const QString& t);
+  static CellValue makeBool(bool b);
+  static CellValue makeError(CellError e);
+
+  bool isEmpty() const { return kind == ValueKind::Empty; }
+  friend bool operator==(const CellValue& a, const CellValue& b);
+  friend bool operator!=(const CellValue& a, const CellValue& b) { return !(a == b); }
+};
+
+// One cell's formatting. Interned per workbook in a FormatTable; id 0 is the default.
+struct CellFormat
+{
+  QString numFmt = QStringLiteral("General");
+  int hAlign = 0;                // 0 general .. 7 distributed
+  int vAlign = 0;                // host code, stored as given
+  QString fontName = QStringLiteral("Calibri");
+  std::uint16_t fontHeight = 220; // twips
+  bool bold = false;
+  std::int32_t fontColor = 0;
+  int themeColor = 0;
+  std::int32_t interiorColor = -1; // -1 = no fill
+  int borderStyle = 0;
+  std::int32_t borderColor = 0;
+
+  QString key() const;
+  friend bool operator==(const CellFormat& a, const CellFormat& b) { return a.key() == b.key(); }
+};
+
+// Append-only, so ids stay valid across undo snapshots.
+class FormatTable
+{
+public:
+  FormatTable();
+  int intern(const CellFormat& f);
+  const CellFormat& at(int id) const;
+  int size() const { return m_formats.size(); }
+
+private:
+  QVector<CellFormat> m_formats;
+  QHash<QString, int> m_ids;
+};
+
+struct Cell
+{
+  CellValue value;
+  int formatId = 0;
+
+  bool isBlank() const { return value.isEmpty() && formatId == 0; }
+};
+
+inline quint64 cellKey(int r, int c)
+{
+  return (quint64(quint32(r)) << 32) | quint32(c);
+}
+inline int keyRow(quint64 k)
+{
+  return int(k >> 32);
+}
+inline int keyCol(quint64 k)
+{
+  return int(k & 0xffffffffu);
+}
+
+// A filter criterion on one column.
+struct FilterCriterion
+{
+  int op = 1;        // 1 shown text equals, 7 date in a period
+  QString text;      // op 1: the text ("" = blanks)
+  int period = 0;    // op 7: 0 year .. 4 minute
+  double serial = 0; // op 7: the reference date as a serial
+};
+
+struct FilterData
+{
+  int id = 0;
+  CellRect area;                        // header row included
+  QMap<int, FilterCriterion> criteria;  // by column within the area, 0-based
+  QSet<int> hiddenRows;                 // rows hidden by the criteria (absolute)
+};
+
+struct ListObjectData
+{
+  int id = 0;
+  QString name;
+  CellRect range; // header included
+  bool showAutoFilter = true;
+  FilterData filter;
+};
+
+struct SheetData
+{
+  QString name;
+  QHash<quint64, Cell> cells;
+  QVector<CellRect> merges;
+  QSet<int> hiddenRows; // manual hiding, apart from filters
+  QSet<int> hiddenCols;
+  QHash<int, double> rowHeights;
+  QHash<int, double> colWidths;
+  QVector<CellRect> selection{cellAt(0, 0)};
+  int activeRow = 0;
+  int activeCol = 0;
+  QHash<int, int> selectionOptions;
+  bool isProtected = false;
+  std::optional<FilterData> autoFilter; // the sheet's AutoFilter outside list objects
+  QVector<ListObjectData> lists;
+};
+
+struct SheetState
+{
+  int id = 0;
+  SheetData data;
+};
+
+// Everything undo restores.
+struct BookState
+{
+  QVector<SheetState> sheets;
+  int activeSheetId = 0;
+
+  int indexOf(int sheetId) const;
+  SheetState* find(int sheetId);
+  const SheetState* find(int sheetId) const;
+};
+
+// Sheet name rule: 1..31 characters, none of [ ] : * ? / \.
+bool isValidSheetName(const QString& name);
+
+// --- cell store rules (SheetStore.cpp) ---
+const Cell* cellAtPos(const SheetData& s, int r, int c);
+// Writes value and/or format; a cell left blank is removed.
+void setCellValue(SheetData& s, int r, int c, const CellValue& v);
+void setCellFormatId(SheetData& s, int r, int c, int formatId);
+int cellFormatId(const SheetData& s, int r, int c);
+void clearRect(SheetData& s, const CellRect& rect);
+// Bounding box of cells with a value or a non-default format; empty rect when none.
+CellRect usedArea(const SheetData& s);
+// The merged area holding (r, c), if any.
+std::optional<CellRect> mergeAt(const SheetData& s, int r, int c);
+// Adds a merge; fails when it overlaps a merge partly (a merge inside is replaced).
+bool addMerge(SheetData& s, const CellRect& rect);
+bool isRowFilterHidden(const SheetData& s, int r);
+bool isRowHidden(const SheetData& s, int r);
+// The contiguous non-empty block around (r, c), as a host's current region.
+CellRect currentRegion(const SheetData& s, int r, int c, int maxRows, int maxCols);
+// Removes rows [first, first+count) and shifts the rest up (values, formats, merges,
+// hidden rows). Columns likewise.
+void deleteRows(SheetData& s, int first, int count);
+void deleteColumns(SheetData& s, int first, int count);
+
+} // namespace qsmodel
