@@ -72,6 +72,14 @@ private slots:
     QTest::newRow("escaped and spacing") << "0\\ \"pcs\"_)" << 4.0 << "4 pcs ";
     QTest::newRow("fill ignored") << "* #,##0" << 7.0 << "7";
     QTest::newRow("question mark pads") << "0.0?" << 1.5 << "1.5 ";
+    QTest::newRow("fraction") << "# ?/?" << 1.5 << "1 1/2";
+    QTest::newRow("fraction below one") << "# ?/?" << 0.5 << " 1/2";
+    QTest::newRow("fraction of a whole number") << "# ?/?" << 2.0 << "2    ";
+    QTest::newRow("fraction rounds up to whole") << "# ?/?" << 2.99 << "3    ";
+    QTest::newRow("fraction two digits") << "# ?\?/??" << 0.3333 << "  1/3 ";
+    QTest::newRow("improper fraction") << "?/?" << 2.3 << "16/7";
+    QTest::newRow("fixed denominator") << "# ?/8" << 1.25 << "1 2/8";
+    QTest::newRow("negative fraction") << "# ?/?" << -1.5 << "-1 1/2";
     QTest::newRow("empty zero section") << "0;-0;;@" << 0.0 << "";
   }
 

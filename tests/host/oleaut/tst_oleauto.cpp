@@ -164,6 +164,32 @@ private slots:
     QCOMPARE(back.toQString(), QStringLiteral("x"));
   }
 
+  void variantHolderHandsOverOwnership()
+  {
+    // An out parameter's value is adopted once; detach hands it back exactly once.
+    VARIANT raw;
+    VariantInit(&raw);
+    raw.vt = VT_BSTR;
+    raw.bstrVal = SysAllocString(u"owned");
+    Variant adopted = Variant::adopt(&raw);
+    QCOMPARE(raw.vt, VARTYPE(VT_EMPTY));
+    QCOMPARE(adopted.toQString(), QStringLiteral("owned"));
+    Variant moved = std::move(adopted);
+    QVERIFY(adopted.isEmpty());
+    VARIANT back = moved.detach();
+    QVERIFY(moved.isEmpty());
+    QCOMPARE(qsStringFromBstr(back.bstrVal), QStringLiteral("owned"));
+    QCOMPARE(VariantClear(&back), S_OK);
+    // put() clears the old value before the callee writes a new one.
+    Variant out = Variant::fromString(QStringLiteral("old"));
+    VARIANT* slot = out.put();
+    QCOMPARE(slot->vt, VARTYPE(VT_EMPTY));
+    slot->vt = VT_I4;
+    slot->lVal = 3;
+    QCOMPARE(out.toQString(), QStringLiteral("3"));
+    QCOMPARE(Variant::missing().get().scode, DISP_E_PARAMNOTFOUND);
+  }
+
   void changeTypeToText_data()
   {
     QTest::addColumn<QString>("kind");

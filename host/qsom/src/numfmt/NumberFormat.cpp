@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace qsnf {
 
@@ -297,6 +298,25 @@ private:
         ++m_section.divisorThousands;
       }
     }
+    if (!m_section.hasExponent && pointAt < 0)
+      findFractionSlash();
+  }
+
+  // "/" right after digit placeholders, followed by placeholders or a fixed denominator.
+  void findFractionSlash()
+  {
+    const QVector<Token>& tokens = m_section.tokens;
+    for (int i = 1; i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (t.type != Token::Literal || !t.text.startsWith(QLatin1Char('/')) || tokens[i - 1].type != Token::Digit)
+        continue;
+      const bool placeholders = i + 1 < tokens.size() && tokens[i + 1].type == Token::Digit;
+      const bool fixed = t.text.size() > 1 && t.text[1].isDigit() && t.text[1] != QLatin1Char('0');
+      if (placeholders || fixed) {
+        m_section.fractionSlash = i;
+        return;
+      }
+    }
   }
 
   const QString& m_text;
@@ -479,6 +499,130 @@ private:
   const double m_value;
   QVector<QChar> m_integer, m_fraction, m_exponent;
   QVector<QString> m_integerText;
+};
+
+// Fraction formats: an optional whole part, then numerator "/" denominator. The
+// denominator is fixed ("# ?/8") or the best one its placeholders allow ("# ??/??").
+class FractionRenderer
+{
+public:
+  FractionRenderer(const Section& section, double value) : m_section(section), m_value(value) {}
+
+  QString render()
+  {
+    const QVector<Token>& tokens = m_section.tokens;
+    const int slash = m_section.fractionSlash;
+    int numeratorStart = slash;
+    while (numeratorStart > 0 && tokens[numeratorStart - 1].type == Token::Digit)
+      --numeratorStart;
+    QVector<QChar> whole, numerator, denominator;
+    for (int k = 0; k < numeratorStart; ++k)
+      if (tokens[k].type == Token::Digit)
+        whole << tokens[k].text.at(0);
+    for (int k = numeratorStart; k < slash; ++k)
+      numerator << tokens[k].text.at(0);
+    const QString slashText = tokens[slash].text;
+    int digitsEnd = 1;
+    while (digitsEnd < slashText.size() && slashText[digitsEnd].isDigit())
+      ++digitsEnd;
+    const qint64 fixedDenominator = slashText.mid(1, digitsEnd - 1).toLongLong();
+    int denominatorEnd = slash + 1;
+    if (fixedDenominator == 0)
+      for (; denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Digit; ++denominatorEnd)
+        denominator << tokens[denominatorEnd].text.at(0);
+
+    qint64 wholeValue = 0;
+    double rest = m_value;
+    if (!whole.isEmpty()) {
+      wholeValue = static_cast<qint64>(std::floor(m_value));
+      rest = m_value - double(wholeValue);
+    }
+    qint64 num = 0, den = 1;
+    if (fixedDenominator > 0) {
+      den = fixedDenominator;
+      num = std::llround(rest * double(den));
+    } else {
+      approximate(rest, qint64(std::pow(10.0, denominator.size())) - 1, &num, &den);
+    }
+    if (!whole.isEmpty() && num == den) {
+      ++wholeValue;
+      num = 0;
+    }
+    const bool blankFraction = num == 0;
+    const QString wholeText = wholeValue == 0 && !blankFraction ? QString() : QString::number(wholeValue);
+    const QVector<QString> wholeDigits = fillFromRight(whole, wholeText);
+    const QVector<QString> numeratorDigits = fillFromRight(numerator, QString::number(num));
+    const QString denominatorText = QString::number(den);
+    const int fractionWidth = numerator.size() + 1
+                              + (fixedDenominator > 0 ? digitsEnd - 1 : std::max(int(denominator.size()), 1));
+
+    QString out;
+    for (int k = 0; k < tokens.size(); ++k) {
+      const Token& t = tokens[k];
+      if (k == slash) {
+        if (blankFraction && whole.isEmpty())
+          out += QLatin1Char('0'); // nothing else would show the zero
+        out += blankFraction ? QString(fractionWidth, QLatin1Char(' '))
+                             : QLatin1Char('/') + (fixedDenominator > 0 ? slashText.left(digitsEnd).mid(1) : QString());
+        out += slashText.mid(digitsEnd);
+      } else if (t.type == Token::Digit && k < numeratorStart) {
+        out += wholeDigits[wholeIndex(k)];
+      } else if (t.type == Token::Digit && k < slash) {
+        if (!blankFraction)
+          out += numeratorDigits[k - numeratorStart];
+      } else if (t.type == Token::Digit && k < denominatorEnd) {
+        if (!blankFraction)
+          out += denominatorDigit(denominator, denominatorText, k - slash - 1);
+      } else if (t.type == Token::Literal) {
+        out += t.text;
+      } else if (t.type == Token::Percent) {
+        out += QLatin1Char('%');
+      } else if (t.type == Token::Group && t.count == kGroupLiteral) {
+        out += QLatin1Char(',');
+      }
+    }
+    return out;
+  }
+
+private:
+  // Position of token k among the whole-part placeholders.
+  int wholeIndex(int k) const
+  {
+    int index = 0;
+    for (int i = 0; i < k; ++i)
+      if (m_section.tokens[i].type == Token::Digit)
+        ++index;
+    return index;
+  }
+
+  // Left-aligned denominator: its digits first, then what the placeholders pad with.
+  static QString denominatorDigit(const QVector<QChar>& placeholders, const QString& digits, int index)
+  {
+    const bool last = index == placeholders.size() - 1;
+    if (index < digits.size())
+      return last ? digits.mid(index) : QString(digits[index]);
+    if (placeholders[index] == QLatin1Char('?'))
+      return QStringLiteral(" ");
+    return placeholders[index] == QLatin1Char('0') ? QStringLiteral("0") : QString();
+  }
+
+  // The closest num/den with den <= maxDenominator; the smallest such den wins ties.
+  static void approximate(double value, qint64 maxDenominator, qint64* num, qint64* den)
+  {
+    double bestError = std::numeric_limits<double>::infinity();
+    for (qint64 d = 1; d <= std::max<qint64>(1, maxDenominator); ++d) {
+      const qint64 n = std::llround(value * double(d));
+      const double error = std::fabs(value - double(n) / double(d));
+      if (error < bestError - 1e-12) {
+        bestError = error;
+        *num = n;
+        *den = d;
+      }
+    }
+  }
+
+  const Section& m_section;
+  const double m_value;
 };
 
 QString renderDate(const Section& section, double serial, bool date1904)
@@ -688,6 +832,8 @@ QString NumberFormat::formatNumber(double value, bool date1904) const
   const QString sign = minus ? QStringLiteral("-") : QString();
   if (section->isGeneral)
     return sign + renderGeneral(*section, shown);
+  if (section->fractionSlash >= 0)
+    return sign + FractionRenderer(*section, shown).render();
   return sign + NumberRenderer(*section, shown).render();
 }
 

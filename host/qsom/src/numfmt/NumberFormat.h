@@ -6,7 +6,8 @@
 // placeholders 0 # ?, "." and "," (grouping, or a divisor of 1000 after the last digit),
 // "%", E+ and E- exponents, "@", quoted and escaped literals, "_x" spacing, "*x" fill
 // (ignored), [$sym-lcid] currency symbols, colours and conditions in brackets (ignored),
-// up to four sections (positive; negative; zero; text), date letters y m d (with mmm,
+// fractions ("# ?/?", "# ??/??", "# ?/8"), up to four sections (positive; negative;
+// zero; text), date letters y m d (with mmm,
 // mmmm, ddd, dddd), times h m s with AM/PM or A/P, elapsed [h] [m] [s], weekdays aaa/aaaa.
 
 #include "CellValue.h"
@@ -73,6 +74,7 @@ public:
     int divisorThousands = 0;
     bool grouping = false;
     bool hasExponent = false;
+    int fractionSlash = -1; // the "/" token of a fraction format such as "# ?/?"
     bool hasAmPm = false;
   };
 
