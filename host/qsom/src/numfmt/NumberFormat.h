@@ -57,6 +57,9 @@ public:
       AmPm,      // text: the two words, e.g. "AM/PM"
       Weekday,   // count 3 or 4: the local weekday names
     };
+    // What a Group token does, kept in its count.
+    enum GroupRole { GroupLiteral = 0, GroupThousands = 1, GroupDivisor = 2 };
+
     Type type = Literal;
     QString text;
     int count = 0;
