@@ -1,6 +1,7 @@
 // The add-on's shared helpers: property builders, usage events, request ids, client
 // headers and the configuration settings.
 
+#include "frame/KSmartDataServiceEvent.h"
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
 #include "frame/TavioManager.h"
@@ -9,6 +10,7 @@
 #include <qor/KDcInfoC.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxApplication.h>
+#include <qsom/KQsCoreApplication.h>
 #include <winshim/winshim.h>
 #include <zazirod/KPluginsSettings.h>
 
@@ -177,6 +179,40 @@ private slots:
     storeSetting("payloadKey", stored);
     QCOMPARE(tavio::signingKey(), expected);
     QCOMPARE(tavio::payloadKey(), expected);
+  }
+
+  void dataServiceSinkForwardsToMatchingCallbacks()
+  {
+    static QList<unsigned> calls;
+    calls.clear();
+    KSmartDataServiceEvent sink;
+    QCOMPARE(sink.onHostEvent(5, nullptr), S_OK); // no callbacks: nothing to do
+    auto record = std::make_unique<DataServiceCallback>();
+    record->eventIds = {5, 7};
+    record->callback = [](unsigned id, void*) { calls.append(id); };
+    sink.addCallback(std::move(record));
+    sink.addCallback(std::make_unique<DataServiceCallback>()); // no function: skipped
+    QCOMPARE(sink.onHostEvent(6, nullptr), S_OK);
+    QCOMPARE(sink.onHostEvent(7, nullptr), S_OK);
+    QCOMPARE(calls, (QList<unsigned>{7}));
+
+    QCOMPARE(sink.registerSink(), S_OK);
+    QCOMPARE(Host::instance()->sinkCount(79), 1);
+    QCOMPARE(Host::instance()->fireEvent(79, 5), 1);
+    QCOMPARE(calls, (QList<unsigned>{7, 5}));
+  }
+
+  void dataServiceSinkNeedsTheCore()
+  {
+    KxApplication* app = Host::instance()->app();
+    QsPtr<IKApplication> core = QsPtr<IKApplication>::share(app->coreApplication());
+    app->setCoreApplication(nullptr);
+    {
+      KSmartDataServiceEvent sink;
+      QCOMPARE(sink.registerSink(), E_FAIL);
+    }
+    app->setCoreApplication(core);
+    QCOMPARE(Host::instance()->sinkCount(79), 0);
   }
 
   // The manager's late-init and browser-plug-in slots are reached by name only.
