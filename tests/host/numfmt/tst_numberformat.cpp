@@ -251,6 +251,10 @@ private slots:
     QTest::newRow("number") << "0.00" << 1.0 << int(QsNFKindNumber) << 0u;
     QTest::newRow("percent") << "0%" << 1.0 << int(QsNFKindPercent) << 0u;
     QTest::newRow("currency") << "¥#,##0.00" << 1.0 << int(QsNFKindCurrency) << 0u;
+    QTest::newRow("bracket currency") << "[$$-409]#,##0.00" << 1.0 << int(QsNFKindCurrency) << 0u;
+    QTest::newRow("locale bracket only") << "[$-409]0.00" << 1.0 << int(QsNFKindNumber) << 0u;
+    QTest::newRow("locale bracket date") << "[$-804]yyyy/m/d" << 1.0 << int(QsNFKindDateTime)
+                                         << unsigned(QsNFFlagDateTime | QsNFFlagDate);
     QTest::newRow("scientific") << "0.00E+00" << 1.0 << int(QsNFKindScientific) << 0u;
     QTest::newRow("text") << "@" << 1.0 << int(QsNFKindText) << 0u;
     QTest::newRow("date") << "yyyy/m/d" << 1.0 << int(QsNFKindDateTime)

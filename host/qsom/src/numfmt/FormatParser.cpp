@@ -163,9 +163,11 @@ private:
   {
     if (body.startsWith(QLatin1Char('$'))) {
       const QString symbol = body.mid(1).section(QLatin1Char('-'), 0, 0);
-      if (!symbol.isEmpty())
+      // "[$-804]" only names a locale; "[$¥-804]" shows a symbol.
+      if (!symbol.isEmpty()) {
         add(Token::Literal, symbol);
-      m_section.hasCurrency = true;
+        m_section.hasCurrency = true;
+      }
       return;
     }
     const QString lower = body.toLower();

@@ -111,9 +111,11 @@ FormatKind NumberFormat::kindFor(double value) const
     return FormatKind::Scientific;
   if (section->percent > 0)
     return FormatKind::Percent;
+  if (section->hasCurrency)
+    return FormatKind::Currency;
   const QString symbol = localCurrencySymbol();
   for (const Token& t : section->tokens)
-    if (t.type == Token::Literal && (section->hasCurrency || (!symbol.isEmpty() && t.text.contains(symbol))))
+    if (t.type == Token::Literal && !symbol.isEmpty() && t.text.contains(symbol))
       return FormatKind::Currency;
   return FormatKind::Number;
 }
