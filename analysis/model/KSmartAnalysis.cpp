@@ -57,7 +57,13 @@ int sheetIndexOf(IKWorksheet* sheet, int fallback)
 
 } // namespace
 
-KSmartAnalysis::KSmartAnalysis(IKWorksheet* sheet) : m_originSheet(QsPtr<IKWorksheet>::share(sheet)) {}
+KSmartAnalysis::KSmartAnalysis(IKWorksheet* sheet) : m_originSheet(QsPtr<IKWorksheet>::share(sheet))
+{
+  QsPtr<IQsWorkbook> book = workbookOfSheet(sheet);
+  if (SUCCEEDED(_applogic_CreateObject(CLSID_QsAppLogic(), qsIidOf<IQsAppLogic>(), m_appLogic.putVoid()))
+      && m_appLogic)
+    m_appLogic->init(book.get());
+}
 
 KSmartAnalysis::~KSmartAnalysis()
 {
@@ -77,6 +83,7 @@ KSmartAnalysis::~KSmartAnalysis()
   m_sourceRange.reset();
   m_sourceSheet.reset();
   m_originSheet.reset();
+  m_appLogic.reset();
 }
 
 void KSmartAnalysis::setTableData(std::unique_ptr<AnalysisTableData> tableData)

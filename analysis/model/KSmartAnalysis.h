@@ -7,6 +7,7 @@
 #include <oleaut/qsptr.h>
 #include <qsom/IQsRange.h>
 #include <qsom/IQsWorksheet.h>
+#include <qsom/qsmain.h>
 
 #include <memory>
 #include <vector>
@@ -14,7 +15,8 @@
 class KSmartAnalysis : public ISmartAnalysis
 {
 public:
-  // An analysis started on sheet (a reference is taken), pending (state -1).
+  // An analysis started on sheet (a reference is taken), pending (state -1), with the
+  // host's application logic for the sheet's workbook.
   explicit KSmartAnalysis(IKWorksheet* sheet);
   // Cancels and releases the listener first, then brings back the sheet that was active
   // before the field graph and deletes the field-graph sheet (not while a cell is being
@@ -116,6 +118,7 @@ private:
   KDataField* fieldByName(const QString& name) const;
   void notifyBookChanged();
 
+  QsPtr<IQsAppLogic> m_appLogic;
   QsPtr<IKWorksheet> m_originSheet;
   QsPtr<IKWorksheet> m_sourceSheet;
   QsPtr<IQsRange> m_sourceRange;
