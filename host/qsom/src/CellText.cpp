@@ -73,6 +73,10 @@ qsmodel::CellReader CellTexts::reader() const
 
 TypedEntry typedEntry(const QString& text, const QString& currentFormat, bool date1904)
 {
+  // Error texts typed into a cell become those errors, as in a spreadsheet.
+  const std::optional<qsmodel::CellError> error = qsmodel::errorFromText(text.trimmed());
+  if (error && !qsnf::NumberFormat::cached(currentFormat).isText())
+    return TypedEntry{CellValue::makeError(*error), QString()};
   const qsnf::TypedEntry e = qsnf::parseTypedEntry(text, currentFormat, date1904);
   TypedEntry out;
   out.value = modelValue(e.value);
