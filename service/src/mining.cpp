@@ -28,6 +28,7 @@ struct Column {
     QString name;    // unique among the table's field names
     bool headerEmpty = false;
     QVector<CellValue> cells;  // data rows h+1..L
+    QVector<int> ids;          // per data row, the number of its distinct value; -1 when empty
     QString classType;
     QString group;  // number, date, nr, ns, other, notRecommend
     int distinct = 0;
@@ -153,12 +154,19 @@ bool readTable(const QJsonObject& object, bool pivotRoute, Table* t)
 void typeColumn(Column* c)
 {
     int dates = 0, times = 0, numbers = 0, percents = 0;
-    QSet<QString> seen;
-    for (const CellValue& v : c->cells) {
+    QHash<QString, int> seen;
+    c->ids.fill(-1, c->cells.size());
+    for (int i = 0; i < c->cells.size(); ++i) {
+        const CellValue& v = c->cells[i];
         if (v.isEmpty())
             continue;
         ++c->filled;
-        seen.insert(v.normalized());
+        int id = seen.value(v.normalized(), -1);
+        if (id < 0) {
+            id = seen.size();
+            seen.insert(v.normalized(), id);
+        }
+        c->ids[i] = id;
         dates += v.kind == Kind::Date ? 1 : 0;
         times += v.kind == Kind::Date && v.hasTime ? 1 : 0;
         numbers += v.kind == Kind::Number ? 1 : 0;
@@ -310,27 +318,27 @@ QJsonArray columnInfo(const Table& t)
 // Each P value occurs with exactly one Q value: P is a child of Q.
 bool isChildOf(const Column& p, const Column& q)
 {
-    QHash<QString, QString> parentOf;
-    for (int i = 0; i < p.cells.size(); ++i) {
-        if (p.cells[i].isEmpty() || q.cells[i].isEmpty())
+    QVector<int> parentOf(p.distinct, -1);
+    bool any = false;
+    for (int i = 0; i < p.ids.size(); ++i) {
+        const int child = p.ids[i];
+        const int parent = q.ids[i];
+        if (child < 0 || parent < 0)
             continue;
-        const QString child = p.cells[i].normalized();
-        const QString parent = q.cells[i].normalized();
-        const auto it = parentOf.constFind(child);
-        if (it == parentOf.constEnd())
-            parentOf.insert(child, parent);
-        else if (it.value() != parent)
+        if (parentOf[child] >= 0 && parentOf[child] != parent)
             return false;
+        parentOf[child] = parent;
+        any = true;
     }
-    return !parentOf.isEmpty();
+    return any;
 }
 
 double fill(const Column& a, const Column& b)
 {
-    QSet<QString> pairs;
-    for (int i = 0; i < a.cells.size(); ++i) {
-        if (!a.cells[i].isEmpty() && !b.cells[i].isEmpty())
-            pairs.insert(a.cells[i].normalized() + QChar(0x1f) + b.cells[i].normalized());
+    QSet<qint64> pairs;
+    for (int i = 0; i < a.ids.size(); ++i) {
+        if (a.ids[i] >= 0 && b.ids[i] >= 0)
+            pairs.insert(static_cast<qint64>(a.ids[i]) * b.distinct + b.ids[i]);
     }
     const double possible = static_cast<double>(a.distinct) * b.distinct;
     return possible > 0 ? values::round2(pairs.size() / possible) : 0;

@@ -67,11 +67,6 @@ bool readNumber(const QString& t, bool fromContent, CellValue* value)
 
 }  // namespace
 
-QString CellValue::normalized() const
-{
-    return kind == Kind::Date ? dateText(date, time, hasTime) : text;
-}
-
 CellValue readCell(const QJsonObject& cell)
 {
     return classify(cell.value(QStringLiteral("content")).toString(), cell.value(QStringLiteral("value2")).toString(),
@@ -85,8 +80,11 @@ CellValue classify(const QString& content, const QString& value2, const QString&
     value.text = (value2.isEmpty() ? content : value2).trimmed();
     if (value.text.isEmpty())
         return value;
-    if (readDate(value.text, &value))
+    if (readDate(value.text, &value)) {
+        value.key = dateText(value.date, value.time, value.hasTime);
         return value;
+    }
+    value.key = value.text;
     if (readNumber(value.text, value2.isEmpty(), &value)) {
         value.percent = content.trimmed().endsWith(QLatin1Char('%')) || format.contains(QLatin1Char('%'));
         return value;

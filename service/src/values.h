@@ -24,8 +24,11 @@ struct CellValue {
     bool percent = false;
 
     bool isEmpty() const { return kind == Kind::Empty; }
-    // Dates as yyyy/M/d (H:mm), everything else as its text.
-    QString normalized() const;
+    // Dates as yyyy/M/d (H:mm), everything else as its text; made once, as columns compare
+    // and group by it many times.
+    const QString& normalized() const { return key; }
+
+    QString key;
 };
 
 // A cell object ({"content", "value2", "numberFormatLocal"}) typed as date, number or text.

@@ -48,6 +48,18 @@ QJsonObject tableObject(const QList<QStringList>& rows, int r0 = 0, int c0 = 0, 
                        {"tableInfo", info}};
 }
 
+// Turns the cell at (row, first) into a merged area over columns first..last.
+void mergeAcross(QJsonObject* table, int row, int first, int last)
+{
+    QJsonObject info = table->value("tableInfo").toObject();
+    QJsonObject cells = info.value(QString::number(row)).toObject();
+    QJsonObject cell = cells.take(QStringLiteral("(%1, %1)").arg(first)).toObject();
+    cell.insert("merge", true);
+    cells.insert(QStringLiteral("(%1, %2)").arg(first).arg(last), cell);
+    info.insert(QString::number(row), cells);
+    table->insert("tableInfo", info);
+}
+
 QJsonObject identification(const QList<QJsonObject>& tables)
 {
     QJsonArray list;
@@ -284,13 +296,7 @@ private slots:
         for (int i = 0; i < 11; ++i)
             rows.append({i % 2 ? "East" : "West", QString::number(i + 1), QStringLiteral("n%1").arg(i)});
         QJsonObject table = tableObject(rows, 0, 2);
-        QJsonObject info = table.value("tableInfo").toObject();
-        QJsonObject title = info.value("0").toObject();
-        QJsonObject merged = title.take("(2, 2)").toObject();
-        merged.insert("merge", true);
-        title.insert("(2, 4)", merged);
-        info.insert("0", title);
-        table.insert("tableInfo", info);
+        mergeAcross(&table, 0, 2, 4);
 
         const QJsonObject analysis = mineOne(table);
         const QJsonObject clean = analysis.value("cleanTable").toObject();
@@ -310,13 +316,7 @@ private slots:
         // An empty header, an empty data row and a merged data cell: three errors.
         QJsonObject table = tableObject({{"Region", "", "Amount"}, {"East", "x", "1"}, {"", "", ""}, {"West", "y", "2"},
                                          {"West", "z", "3"}});
-        QJsonObject info = table.value("tableInfo").toObject();
-        QJsonObject row3 = info.value("3").toObject();
-        QJsonObject cell = row3.take("(0, 0)").toObject();
-        cell.insert("merge", true);
-        row3.insert("(0, 1)", cell);
-        info.insert("3", row3);
-        table.insert("tableInfo", info);
+        mergeAcross(&table, 3, 0, 1);
 
         const QJsonObject analysis = mineOne(table);
         const QJsonObject clean = analysis.value("cleanTable").toObject();
