@@ -53,6 +53,8 @@ public:
   qint64 cells() const { return m_cells; }
   bool isAsync() const { return m_async; }
   qint64 signatureTimestamp() const { return m_signatureTs; }
+  // How long an asynchronous task is polled before it counts as timed out.
+  int pollLimitMs() const { return m_pollLimitMs; }
   KxTableRecognizeCheckRunner* checkRunner() const { return m_checkRunner; }
 
   // The service's address for a path, from the add-on's settings.

@@ -10,6 +10,8 @@
 #include "standin/fixtures.h"
 #include "standin/payload.h"
 
+#include <hostshell/HostTestMain.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -97,6 +99,8 @@ private slots:
   void wrongServerCertificate_data();
   void wrongServerCertificate();
   void cipherVectorMatchesTheService();
+  void pageShowEvent_data();
+  void pageShowEvent();
 
 private:
   // Starts one request and waits for its report; later reports would show in the spy.
@@ -221,14 +225,16 @@ void TestServiceProtocol::grantedTimeoutAndEstimate()
   QCOMPARE(m_fixture->service->lastExchange("datamining").header("Xo-Cells"), QByteArray("1000"));
 }
 
-// No time-out granted is a fixed 60 s, never "no limit".
+// No time-out granted is a fixed 60 s for a request and 120 s of polling, never "no limit".
 void TestServiceProtocol::zeroGrantedTimeoutUsesDefault()
 {
   m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 0}}));
+  m_fixture->service->script("teval", Action::async(0));
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerSuccess);
   QCOMPARE(m_runner->timeoutMs(), KxTableRecognizeRunner::DefaultTimeoutMs);
+  QCOMPARE(m_runner->pollLimitMs(), KxTableRecognizeRunner::DefaultPollLimitMs);
 }
 
 void TestServiceProtocol::admissionRefusals_data()
@@ -525,5 +531,43 @@ void TestServiceProtocol::cipherVectorMatchesTheService()
   QCOMPARE(QByteArray::fromBase64(base64.toLatin1()).toHex(), vector.cipher.toHex());
 }
 
-QTEST_GUILESS_MAIN(TestServiceProtocol)
+void TestServiceProtocol::pageShowEvent_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QList<Action>>("admission");
+  QTest::addColumn<int>("events");
+  QTest::newRow("direct answer") << int(RecognizeTable) << QList<Action>() << 1;
+  QTest::newRow("unreadable admission answer") << int(RecognizeTable) << QList<Action>{Action::nonJson()} << 0;
+  QTest::newRow("asynchronous task") << int(RecognizeTable) << QList<Action>{Action::async(0)} << 1;
+  QTest::newRow("not admitted") << int(RecognizeTable) << QList<Action>{Action::refuse()} << 0;
+  QTest::newRow("understanding") << int(RecognizeUnderstand) << QList<Action>() << 0;
+}
+
+// Loading time of a recognition, once it has an answer from the analysis request.
+void TestServiceProtocol::pageShowEvent()
+{
+  QFETCH(int, type);
+  QFETCH(QList<Action>, admission);
+  QFETCH(int, events);
+  for (const Action& action : admission)
+    m_fixture->service->script("teval", action);
+  KDcInfoC* usage = Host::instance()->usageEvents();
+  usage->clear();
+  const bool understand = type == RecognizeUnderstand;
+  start(understand ? standin::fixtures::salesUnderstandBody() : salesDocument(),
+        understand ? QStringLiteral("dataunderstand") : QStringLiteral("datamining"), type);
+  m_runner->setStartTime(QDateTime::currentMSecsSinceEpoch() - 3250);
+  QVERIFY(waitForReport());
+  const QList<KDcInfoC::Event> shown = usage->events("xo_qs_analyse_pageshow");
+  QCOMPARE(shown.size(), events);
+  if (events == 0)
+    return;
+  QCOMPARE(shown.at(0).props.value("request_id"), m_runner->replyRequestId());
+  bool isNumber = false;
+  const double seconds = shown.at(0).props.value("loading_time1").toDouble(&isNumber);
+  QVERIFY(isNumber);
+  QVERIFY(seconds >= 3.25 && seconds < 60);
+}
+
+QS_HOST_TEST_MAIN(TestServiceProtocol)
 #include "tst_serviceprotocol.moc"
