@@ -1,0 +1,96 @@
+#include "CellReading.h"
+
+#include <oleaut/oleholders.h>
+#include <qsom/IQsCore.h>
+#include <qsom/qsmain.h>
+
+namespace {
+
+const IQsCellFormat* readFormat(int sheetIndex, int row, int col, IQsCellService* service)
+{
+  const IQsCellFormat* format = nullptr;
+  if (!service || FAILED(service->getCellFormat(sheetIndex, row, col, &format)))
+    return nullptr;
+  return format;
+}
+
+QString localFormatText(const IQsCellFormat* format)
+{
+  return format && format->localNumFmt ? QString::fromUtf16(format->localNumFmt) : QString();
+}
+
+// Serial dates the host can show: beyond these a number stays a number.
+bool inDateWindow(double v, bool date1904)
+{
+  return date1904 ? (v > -658897 && v <= 2957003) : (v > -657435 && v <= 2958465);
+}
+
+constexpr double Date1904Offset = 1462;
+
+} // namespace
+
+QString cellDisplayText(int row, int col, IQsCellTextReader* reader)
+{
+  if (!reader)
+    return QString();
+  BStr text;
+  if (FAILED(reader->getDisplayText(row, col, 0, text.put(), 0, -1, 0, 0)))
+    return QString();
+  return text.toQString();
+}
+
+void dateVariantFixup(const IQsCellFormat* format, bool date1904, VARIANT& value)
+{
+  if (!format || value.vt == VT_EMPTY || value.vt != VT_R8)
+    return;
+  QsNFResult result;
+  if (FAILED(_XNFFormatEx2(value.dblVal, localFormatText(format), date1904, &result)))
+    return;
+  if (result.kind != 7 || !(result.flags & 1))
+    return;
+  const double serial = value.dblVal;
+  if (!inDateWindow(serial, date1904))
+    return;
+  value.vt = VT_DATE;
+  value.date = date1904 ? serial + Date1904Offset : serial;
+}
+
+void dateVariantFixup(int sheetIndex, int row, int col, IQsCellService* service, VARIANT& value)
+{
+  const IQsCellFormat* format = readFormat(sheetIndex, row, col, service);
+  if (format)
+    dateVariantFixup(format, service->isDate1904(), value);
+}
+
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const IQsCellFormat* format)
+{
+  if (!service)
+    return QString();
+  const QsToken* token = nullptr;
+  if (FAILED(service->getValueToken(sheetIndex, row, col, &token)) || !token)
+    return QString();
+  Variant value;
+  if (FAILED(TokenToVariant(token, value.put())))
+    return QString();
+  if (value.vt() == VT_R8) {
+    if (format && _XNF_QS_IsLocalCurrencySymbol(localFormatText(format)))
+      VariantChangeType(value.ptr(), value.ptr(), 0, VT_CY);
+    else
+      dateVariantFixup(format, service->isDate1904(), *value.ptr());
+  }
+  Variant text;
+  if (FAILED(value.changeType(VT_BSTR, &text)) || text.vt() != VT_BSTR)
+    return QString();
+  return qsStringFromBstr(text.get().bstrVal);
+}
+
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service)
+{
+  return cellValueText(sheetIndex, row, col, service, readFormat(sheetIndex, row, col, service));
+}
+
+int horizontalAlignmentValue(int hostCode)
+{
+  static const int values[8] = {1, -4131, -4108, -4152, 5, -4130, 7, -4117};
+  return values[hostCode & 7];
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Reading one cell for identification: the shown text, the stored value as text, and the
+// date and currency forms of numbers.
+
+#include <QString>
+
+#include <oleaut/oleauto.h>
+
+struct IQsCellTextReader;
+struct IQsCellService;
+struct IQsCellFormat;
+
+// The text the cell shows; empty without a reader.
+QString cellDisplayText(int row, int col, IQsCellTextReader* reader);
+
+// The stored value as text: a number under a local-currency format as currency, under a date
+// format as a date. Empty without a service or for an empty cell.
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service);
+
+// Turns a number under a date or time format into a date (VT_DATE) when it lies in the
+// workbook's date window.
+void dateVariantFixup(int sheetIndex, int row, int col, IQsCellService* service, VARIANT& value);
+
+// The reported horizontal alignment for the host's 3-bit code.
+int horizontalAlignmentValue(int hostCode);
+
+// The same conversions given a format record already read (null: none).
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const IQsCellFormat* format);
+void dateVariantFixup(const IQsCellFormat* format, bool date1904, VARIANT& value);

@@ -1,0 +1,115 @@
+#pragma once
+// Finds the data tables on a sheet and writes them as the identification document. One
+// object serves one export; it yields to the event loop while it works, and stops when the
+// sheet goes away or the listener is cancelled.
+
+#include "IdentifyEngine.h"
+#include "IdentifyLineFilter.h"
+#include "IdentifyRange.h"
+
+#include <oleaut/qsptr.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct IQsWorksheet;
+struct IQsCellService;
+struct IQsCellTextReader;
+struct IQsCoreSheet;
+struct IQsRange;
+struct BookLimits;
+class ISmartAnalysisListener;
+
+class KIdentifyTable
+{
+public:
+  KIdentifyTable(IUnknown* sheet, IdentifyMode mode);
+  virtual ~KIdentifyTable();
+  KIdentifyTable(const KIdentifyTable&) = delete;
+  KIdentifyTable& operator=(const KIdentifyTable&) = delete;
+
+  // Appends the table blocks in column order; none when the scan was stopped.
+  virtual void identify(std::vector<IdentifyRange>& tables, ISmartAnalysisListener* listener);
+  // Writes the tables array (and the selection) into the document; false when stopped.
+  virtual bool toJson(const std::vector<QByteArray>& tables, QByteArray& document);
+
+  // The identification document. A stopped export leaves out as it was.
+  void exportJson(QJsonObject& out, ISmartAnalysisListener* listener);
+  // The same document as compact JSON text, as the request body carries it; false, with out
+  // untouched, when stopped.
+  bool exportJsonText(QByteArray& out, ISmartAnalysisListener* listener);
+
+  // False when stopped (then no block).
+  bool scanColumns(std::vector<std::pair<int, int>>& blocks, ISmartAnalysisListener* listener);
+  bool isCellNonEmpty(int sheetIndex, int row, int col);
+  void collectSelectionRangeList();
+  bool tablesToJson(const std::vector<IdentifyRange>& tables, std::vector<QByteArray>& out,
+                    ISmartAnalysisListener* listener);
+  bool tableToJson(const IdentifyRange& table, int tableIndex, QByteArray& out, ISmartAnalysisListener* listener);
+  void readCell(int sheetIndex, int row, int col, IdentifyCells& cell);
+
+  void setKeepGoing(IdentifyKeepGoingFn keepGoing) { m_keepGoing = keepGoing; }
+
+  IdentifyMode mode() const { return m_mode; }
+  const IdentifyRange& workRange() const { return m_workRange; }
+  const IdentifyRange& usedRect() const { return m_usedRect; }
+  const IdentifyRange& selectionBox() const { return m_selectionBox; }
+  const std::vector<IdentifyRange>& selectionAreas() const { return m_selectionAreas; }
+  const IdentifyLineFilter* lineFilter() const { return m_lineFilter.get(); }
+
+protected:
+  // The used range object is replaced by a pivot source range.
+  void replaceUsedRange(QsPtr<IQsRange> range, const IdentifyRange& rect);
+  IQsRange* usedRange() const { return m_usedRange.get(); }
+  void setWorkRange(const IdentifyRange& range) { m_workRange = range; }
+  IdentifyKeepGoingFn keepGoing() const { return m_keepGoing; }
+
+private:
+  class HostCells;
+
+  bool runExport(QByteArray& document, ISmartAnalysisListener* listener);
+  void buildLineFilter();
+  int sheetIndex() const;
+  const BookLimits* limits() const;
+
+  QsPtr<IQsWorksheet> m_sheet;
+  QsPtr<IQsCellService> m_cellService;
+  QsPtr<IQsCellTextReader> m_textReader;
+  IdentifyMode m_mode;
+  IdentifyRange m_workRange;
+  QsPtr<IQsRange> m_usedRange;
+  IdentifyRange m_usedRect;
+  IdentifyRange m_selectionBox;
+  std::vector<IdentifyRange> m_selectionAreas;
+  std::unique_ptr<IdentifyLineFilter> m_lineFilter;
+  IdentifyKeepGoingFn m_keepGoing = nullptr;
+
+  QsPtr<IQsCoreSheet> m_coreSheet;
+  std::unique_ptr<HostCells> m_cells;
+  std::unique_ptr<IdentifyTableExport> m_exporter;
+  bool m_selectionCollected = false;
+  bool m_scanStopped = false;
+};
+
+// The data source of a pivot table: its tables come from the source range when the used
+// range does not lie inside it. Its document is "pivotTableList".
+class KIdentifyPivotTableSource : public KIdentifyTable
+{
+public:
+  KIdentifyPivotTableSource(IUnknown* sheet, IQsRange* sourceRange);
+
+  bool toJson(const std::vector<QByteArray>& tables, QByteArray& document) override;
+  // Appends the work range as one table block.
+  void addSourceRange(std::vector<IdentifyRange>& tables) const;
+};
+
+// Identification with a keep-going callback and no listener (the line-filter modes).
+void identifySheetToJson(IUnknown* sheet, IdentifyMode mode, IdentifyKeepGoingFn keepGoing, QJsonObject& out);
+
+// The rectangle of a host range (1-based) as 0-based rows and columns; a failed rows or
+// columns query leaves last = first.
+IdentifyRange rectOfRange(IQsRange* range);
