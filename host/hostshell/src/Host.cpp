@@ -1,8 +1,10 @@
 #include <hostshell/Host.h>
 
+#include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>
 #include <qor/KCommands.h>
 #include <qor/KDcInfoC.h>
+#include <qor/KEventHub.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxApplication.h>
 #include <qor/KxCustomRibbonExLoader.h>
@@ -122,6 +124,17 @@ void Host::finishPluginLoad()
   for (KxMainWindow* w : windows())
     w->getRibbonExLoader()->loadConfig(w, true);
   m_app->getPluginMgr()->finishLoad();
+}
+
+void Host::setSignedIn(bool signedIn)
+{
+  m_app->cloudSvrProxy()->setSignedIn(signedIn);
+}
+
+void Host::generalUpdate()
+{
+  m_app->eventHub()->postGeneralUpdate();
+  processEvents();
 }
 
 void Host::processEvents()

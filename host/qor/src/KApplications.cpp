@@ -1,18 +1,24 @@
 #include <qor/KxApplication.h>
 
+#include <qor/KCacheFileManager.h>
+#include <qor/KCloudSvrProxy.h>
 #include <qor/KDcInfoC.h>
+#include <qor/KEventHub.h>
 #include <qor/KHostLog.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxMainWindow.h>
 
 #include <qsom/KQsCoreApplication.h>
 
+#include <QEvent>
+#include <QFile>
 #include <QTranslator>
 
 KCoreApplication::KCoreApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       m_translator(std::make_unique<QTranslator>()),
       m_dcInfo(std::make_unique<KDcInfoC>()),
+      m_cacheFiles(std::make_unique<KCacheFileManager>()),
       m_pluginMgr(new KPluginManager(this))
 {
 }
@@ -63,6 +69,27 @@ QList<KxMainWindow*> KApplication::getMainWindows() const
   return windows;
 }
 
+void KApplication::addThemeChangeWidget(QWidget* widget)
+{
+  if (widget && !m_themeWidgets.contains(widget))
+    m_themeWidgets.append(widget);
+}
+
+QList<QWidget*> KApplication::themeChangeWidgets() const
+{
+  QList<QWidget*> alive;
+  for (const QPointer<QWidget>& w : m_themeWidgets) {
+    if (w)
+      alive.append(w);
+  }
+  return alive;
+}
+
+QIcon KApplication::loadIcon(const QString& path) const
+{
+  return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
 void KApplication::registerMainWindow(KxMainWindow* window)
 {
   if (window && !m_windows.contains(window))
@@ -74,7 +101,11 @@ void KApplication::unregisterMainWindow(KxMainWindow* window)
   m_windows.removeAll(window);
 }
 
-KxApplication::KxApplication(int& argc, char** argv, bool withCore) : KApplication(argc, argv)
+KxApplication::KxApplication(int& argc, char** argv, bool withCore)
+    : KApplication(argc, argv),
+      m_cloudSvrProxy(new KCloudSvrProxy(this)),
+      m_userService(new KUserService(m_cloudSvrProxy, this)),
+      m_eventHub(new KEventHub(this))
 {
   setApplicationName(QStringLiteral("qs"));
   if (withCore)
@@ -111,6 +142,23 @@ void KxApplication::setAiBeautifyTool(IAiBeautifyTool* tool)
 {
   m_beautifyTool = tool;
   KHostLog::record(tool ? QStringLiteral("setAiBeautifyTool set") : QStringLiteral("setAiBeautifyTool cleared"));
+}
+
+void KxApplication::setDarkTheme(bool dark)
+{
+  m_darkTheme = dark;
+  QList<QWidget*> targets = themeChangeWidgets();
+  for (KxMainWindow* window : getMainWindows())
+    targets.append(window->getMdiArea());
+  for (QWidget* widget : targets) {
+    QEvent event(static_cast<QEvent::Type>(ThemeChangeEvent));
+    QCoreApplication::sendEvent(widget, &event);
+  }
+}
+
+void KxApplication::openUrl(const QString& url, int)
+{
+  m_openedUrls.append(url);
 }
 
 void KxApplication::setCoreApplication(QsPtr<IKApplication> core)

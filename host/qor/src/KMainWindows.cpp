@@ -2,14 +2,19 @@
 
 #include <qor/KCommands.h>
 #include <qor/KProxyCommand.h>
+#include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
 #include <qor/KxCustomRibbonExLoader.h>
 
 #include <QWidget>
 
 KMainWindow::KMainWindow(QWidget* parent)
-    : QMainWindow(parent), m_commands(new KCommands(this)), m_mdiArea(new QWidget(this))
+    : QMainWindow(parent),
+      m_commands(new KCommands(this)),
+      m_mdiArea(new QWidget(this)),
+      m_headerBar(new KRbTabWidget(this))
 {
+  setMenuWidget(m_headerBar);
   m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
   setCentralWidget(m_mdiArea);
 }

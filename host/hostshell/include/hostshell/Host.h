@@ -59,6 +59,11 @@ public:
   void setCoreInited();
   // Places the plug-ins' commands in every window, then ends plug-in loading ("loadFinished()").
   void finishPluginLoad();
+  // The user signs in to or out of the cloud account.
+  void setSignedIn(bool signedIn);
+  // What the host does after each user action: the general update event to the event
+  // hub's receivers, then the posted events run.
+  void generalUpdate();
   // Runs posted events and zero-time timers.
   void processEvents();
 

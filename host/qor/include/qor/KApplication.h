@@ -2,11 +2,13 @@
 
 #include "KCoreApplication.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 class KxMainWindow;
+class QWidget;
 
 class KApplication : public KCoreApplication
 {
@@ -20,10 +22,17 @@ public:
   // Open main windows, in creation order.
   QList<KxMainWindow*> getMainWindows() const;
 
+  // Widgets that follow theme changes (they receive the theme-change event).
+  void addThemeChangeWidget(QWidget* widget);
+  QList<QWidget*> themeChangeWidgets() const;
+  // The icon at path (a file or resource path); a null icon when there is none.
+  QIcon loadIcon(const QString& path) const;
+
   // Called by the windows themselves.
   void registerMainWindow(KxMainWindow* window);
   void unregisterMainWindow(KxMainWindow* window);
 
 private:
   QList<QPointer<KxMainWindow>> m_windows;
+  QList<QPointer<QWidget>> m_themeWidgets;
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class KCacheFileManager;
 class KDcInfoC;
 class KPluginManager;
 class QTranslator;
@@ -21,6 +22,7 @@ public:
   // The data-collection service; null when the host has none.
   KDcInfoC* getDcInfo() const;
   KPluginManager* getPluginMgr() const;
+  KCacheFileManager* getCacheFileManager() const { return m_cacheFiles.get(); }
 
   // Host side: run without a translator or without data collection.
   void setHasTranslator(bool has);
@@ -31,6 +33,7 @@ public:
 private:
   std::unique_ptr<QTranslator> m_translator;
   std::unique_ptr<KDcInfoC> m_dcInfo;
+  std::unique_ptr<KCacheFileManager> m_cacheFiles;
   KPluginManager* m_pluginMgr;
   bool m_hasTranslator = true;
   bool m_hasDcInfo = true;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class KCommands;
+class KRbTabWidget;
 
 class KMainWindow : public QMainWindow
 {
@@ -19,6 +20,10 @@ public:
   KCommands* commands() const { return m_commands; }
   // The central document area.
   QWidget* getMdiArea() const { return m_mdiArea; }
+  // The ribbon's header with its tab bar.
+  KRbTabWidget* headerBar() const { return m_headerBar; }
+  // Where docked panes go.
+  QMainWindow* dockArea() { return this; }
 
   // Creates the command-bar controls of a layout for command; the stand-in records the call.
   void _CreateControls(const KCommandBarControls& controls, KCommand* command);
@@ -31,6 +36,7 @@ public:
 private:
   KCommands* m_commands;
   QWidget* m_mdiArea;
+  KRbTabWidget* m_headerBar;
   int m_createdControls = 0;
   int m_defaultActions = 0;
 };

@@ -6,8 +6,12 @@
 #include <qsom/IKApplication.h>
 
 #include <QPointer>
+#include <QStringList>
 
 struct IAiBeautifyTool;
+class KCloudSvrProxy;
+class KEventHub;
+class KUserService;
 class QWidget;
 
 class KxApplication : public KApplication
@@ -35,7 +39,18 @@ public:
   IAiBeautifyTool* aiBeautifyTool() const { return m_beautifyTool; }
 
   bool isDarkTheme() const { return m_darkTheme; }
-  void setDarkTheme(bool dark) { m_darkTheme = dark; }
+  // Host side: switches the theme, then sends the theme-change event (0x800A) to every
+  // theme-change widget and every window's document area.
+  void setDarkTheme(bool dark);
+  static constexpr int ThemeChangeEvent = 0x800A;
+
+  KCloudSvrProxy* cloudSvrProxy() const { return m_cloudSvrProxy; }
+  KUserService* userService() const { return m_userService; }
+  KEventHub* eventHub() const { return m_eventHub; }
+
+  // Opens an address in the host's browser view; the stand-in records it.
+  void openUrl(const QString& url, int flags = 0);
+  QStringList openedUrls() const { return m_openedUrls; }
 
   // Host side: replace (or drop, with null) the core application; mark the core initialised.
   void setCoreApplication(QsPtr<IKApplication> core);
@@ -50,4 +65,8 @@ private:
   IAiBeautifyTool* m_beautifyTool = nullptr;
   bool m_darkTheme = false;
   QPointer<KxMainWindow> m_currentWindow;
+  KCloudSvrProxy* m_cloudSvrProxy;
+  KUserService* m_userService;
+  KEventHub* m_eventHub;
+  QStringList m_openedUrls;
 };

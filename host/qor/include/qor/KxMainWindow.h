@@ -15,7 +15,11 @@ public:
   ~KxMainWindow() override;
 
   KxCustomRibbonExLoader* getRibbonExLoader() const { return m_ribbonLoader; }
+  // Whether the active document is edited by several authors at once.
+  bool getActiveDocIsCoop() const { return m_activeDocCoop; }
+  void setActiveDocIsCoop(bool coop) { m_activeDocCoop = coop; }
 
 private:
   KxCustomRibbonExLoader* m_ribbonLoader;
+  bool m_activeDocCoop = false;
 };

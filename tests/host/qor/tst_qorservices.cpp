@@ -1,0 +1,162 @@
+// The framework's services: sign-in state, the general update event, theme changes,
+// cached files, dpi scaling, the ribbon's tab bar and the address opener.
+
+#include <hostshell/HostTestMain.h>
+#include <qor/KCacheFileManager.h>
+#include <qor/KCloudSvrProxy.h>
+#include <qor/KCommand.h>
+#include <qor/KEventHub.h>
+#include <qor/KRbTabWidget.h>
+#include <qor/KVexoStyle.h>
+#include <qor/KxApplication.h>
+#include <qor/KxMainWindow.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// Counts the events of one type it receives.
+class EventCounter : public QWidget
+{
+public:
+  explicit EventCounter(int type, QWidget* parent = nullptr) : QWidget(parent), m_type(type) {}
+  int count = 0;
+
+protected:
+  bool event(QEvent* e) override
+  {
+    if (e->type() == m_type)
+      ++count;
+    return QWidget::event(e);
+  }
+
+private:
+  int m_type;
+};
+
+} // namespace
+
+class TestQorServices : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void signInIsSharedAndSignalled()
+  {
+    KxApplication* app = KxApplication::instance();
+    QSignalSpy changed(app->cloudSvrProxy(), &KCloudSvrProxy::loginStatusChanged);
+    QVERIFY(!app->cloudSvrProxy()->isSignedIn());
+    QVERIFY(!app->userService()->currentUser().logined);
+    Host::instance()->setSignedIn(true);
+    QVERIFY(app->cloudSvrProxy()->isSignedIn());
+    QVERIFY(app->userService()->currentUser().logined);
+    QCOMPARE(changed.size(), 1);
+    Host::instance()->setSignedIn(false);
+    QVERIFY(!app->userService()->currentUser().logined);
+  }
+
+  void generalUpdateReachesReceivers()
+  {
+    KEventHub* hub = KxApplication::instance()->eventHub();
+    EventCounter kept(KEventHub::GeneralUpdateEvent);
+    EventCounter removed(KEventHub::GeneralUpdateEvent);
+    hub->addReceiver(&kept, 0);
+    hub->addReceiver(&kept, 0);
+    hub->addReceiver(&removed, 0);
+    hub->removeReceiver(&removed);
+    {
+      EventCounter gone(KEventHub::GeneralUpdateEvent);
+      hub->addReceiver(&gone, 0);
+    }
+    Host::instance()->generalUpdate();
+    QCOMPARE(kept.count, 1);
+    QCOMPARE(removed.count, 0);
+    QCOMPARE(hub->receivers(), (QList<QObject*>{&kept}));
+    hub->removeReceiver(&kept);
+  }
+
+  void themeChangeReachesWidgetsAndDocumentAreas()
+  {
+    KxApplication* app = KxApplication::instance();
+    KxMainWindow window;
+    EventCounter pane(KxApplication::ThemeChangeEvent);
+    EventCounter inArea(KxApplication::ThemeChangeEvent, window.getMdiArea());
+    app->addThemeChangeWidget(&pane);
+    window.getMdiArea()->installEventFilter(this);
+    m_areaEvents = 0;
+    app->setDarkTheme(true);
+    QVERIFY(app->isDarkTheme());
+    QCOMPARE(pane.count, 1);
+    QCOMPARE(m_areaEvents, 1);
+    QCOMPARE(inArea.count, 0); // the area is told, not its children
+    app->setDarkTheme(false);
+    QCOMPARE(pane.count, 2);
+  }
+
+  void cachedFilesAreReadOnce()
+  {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/skin.vuix";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("one");
+    file.close();
+    KCacheFileManager* cache = KxApplication::instance()->getCacheFileManager();
+    const int reads = cache->readCount();
+    QCOMPARE(cache->getFileContent(path), QByteArray("one"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("two");
+    file.close();
+    QCOMPARE(cache->getFileContent(path), QByteArray("one"));
+    QCOMPARE(cache->readCount(), reads + 1);
+    cache->removeFileCache(path);
+    QCOMPARE(cache->getFileContent(path), QByteArray("two"));
+    QCOMPARE(cache->getFileContent(dir.path() + "/missing"), QByteArray());
+  }
+
+  void dpiScaling()
+  {
+    QCOMPARE(KVexoStyle::dpiScaledSize(QSize(10, 20)), QSize(10, 20));
+    KVexoStyle::setDpiFactor(1.5);
+    QCOMPARE(KVexoStyle::dpiScaled(10), 15.0);
+    QCOMPARE(KLiteStyle::dpiScaledSize(QSize(10, 21)), QSize(15, 32));
+    KVexoStyle::setDpiFactor(0);
+    QCOMPARE(KVexoStyle::dpiFactor(), 1.0);
+  }
+
+  void subTabBarShowsCommandTabs()
+  {
+    KxMainWindow window;
+    KRbSubTabBar* bar = window.headerBar()->subTabBar();
+    QVERIFY(bar->tabButtonAt(0));
+    QVERIFY(!bar->tabButtonAt(99));
+    KCommand tab(&window, nullptr);
+    bar->showCommandTab(&tab);
+    QCOMPARE(bar->shownTab(), &tab);
+    QVERIFY(bar->currentIdx() > 0);
+    bar->setCurrentIdx(0);
+    QCOMPARE(bar->currentIdx(), 0);
+    QVERIFY(!bar->shownTab());
+  }
+
+  void openUrlIsRecorded()
+  {
+    KxApplication* app = KxApplication::instance();
+    app->openUrl("https://feedback.example/feedback/front?x=1", 0);
+    QCOMPARE(app->openedUrls().last(), QStringLiteral("https://feedback.example/feedback/front?x=1"));
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() == KxApplication::ThemeChangeEvent)
+      ++m_areaEvents;
+    return false;
+  }
+
+private:
+  int m_areaEvents = 0;
+};
+
+QS_HOST_TEST_MAIN(TestQorServices)
+#include "tst_qorservices.moc"
