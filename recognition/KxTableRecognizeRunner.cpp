@@ -62,6 +62,7 @@ void KxTableRecognizeRunner::prepareRequest(const QJsonObject& document)
   m_async = false;
   m_serverTimestamp = 0;
   m_pollTimer.stop();
+  dropAccess();  // a new request replaces one still under way
   m_baseUrl = tavio::serviceUrl();
   setAnswerDocument(QJsonDocument());
 

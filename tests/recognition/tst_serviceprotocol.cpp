@@ -101,6 +101,8 @@ private slots:
   void cipherVectorMatchesTheService();
   void pageShowEvent_data();
   void pageShowEvent();
+  void arrangeRequestEvent_data();
+  void arrangeRequestEvent();
 
 private:
   // Starts one request and waits for its report; later reports would show in the spy.
@@ -567,6 +569,29 @@ void TestServiceProtocol::pageShowEvent()
   const double seconds = shown.at(0).props.value("loading_time1").toDouble(&isNumber);
   QVERIFY(isNumber);
   QVERIFY(seconds >= 3.25 && seconds < 60);
+}
+
+void TestServiceProtocol::arrangeRequestEvent_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("events");
+  QTest::newRow("runner not started by a page") << int(RecognizeNotStarted) << 1;
+  QTest::newRow("recognition") << int(RecognizeTable) << 0;
+}
+
+void TestServiceProtocol::arrangeRequestEvent()
+{
+  QFETCH(int, type);
+  QFETCH(int, events);
+  KDcInfoC* usage = Host::instance()->usageEvents();
+  usage->clear();
+  start(salesDocument(), QStringLiteral("datamining"), type);
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  const QList<KDcInfoC::Event> sent = usage->events("xo_qs_arrange_request");
+  QCOMPARE(sent.size(), events);
+  if (events)
+    QCOMPARE(sent.at(0).props.value("send_request"), QStringLiteral("success"));
 }
 
 QS_HOST_TEST_MAIN(TestServiceProtocol)
