@@ -5,6 +5,7 @@
 #include <qor/KCommands.h>
 #include <qor/KDcInfoC.h>
 #include <qor/KEventHub.h>
+#include <qor/KGuardedList.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxApplication.h>
 #include <qor/KxCustomRibbonExLoader.h>
@@ -165,12 +166,7 @@ void Host::closeWindow(KxMainWindow* window)
 
 QList<KxMainWindow*> Host::windows() const
 {
-  QList<KxMainWindow*> open;
-  for (const QPointer<KxMainWindow>& w : m_windows) {
-    if (w)
-      open.append(w);
-  }
-  return open;
+  return aliveObjects(m_windows);
 }
 
 void Host::refreshRibbon(KxMainWindow* window)

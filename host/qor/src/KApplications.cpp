@@ -4,6 +4,7 @@
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KDcInfoC.h>
 #include <qor/KEventHub.h>
+#include <qor/KGuardedList.h>
 #include <qor/KHostLog.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxMainWindow.h>
@@ -61,12 +62,7 @@ QString KApplication::getUiName() const
 
 QList<KxMainWindow*> KApplication::getMainWindows() const
 {
-  QList<KxMainWindow*> windows;
-  for (const QPointer<KxMainWindow>& w : m_windows) {
-    if (w)
-      windows.append(w);
-  }
-  return windows;
+  return aliveObjects(m_windows);
 }
 
 void KApplication::addThemeChangeWidget(QWidget* widget)
@@ -77,12 +73,7 @@ void KApplication::addThemeChangeWidget(QWidget* widget)
 
 QList<QWidget*> KApplication::themeChangeWidgets() const
 {
-  QList<QWidget*> alive;
-  for (const QPointer<QWidget>& w : m_themeWidgets) {
-    if (w)
-      alive.append(w);
-  }
-  return alive;
+  return aliveObjects(m_themeWidgets);
 }
 
 QIcon KApplication::loadIcon(const QString& path) const

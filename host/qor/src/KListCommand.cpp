@@ -1,5 +1,6 @@
 #include <qor/KListCommand.h>
 
+#include <qor/KGuardedList.h>
 #include <qor/KMainWindow.h>
 
 KAbstractListCommand::KAbstractListCommand(QObject* host, QObject* parent) : KCommand(host, parent) {}
@@ -19,12 +20,7 @@ void KAbstractListCommand::removeSubCommand(KCommand* command)
 
 QList<KCommand*> KAbstractListCommand::subCommands() const
 {
-  QList<KCommand*> alive;
-  for (const QPointer<KCommand>& c : m_subCommands) {
-    if (c)
-      alive.append(c);
-  }
-  return alive;
+  return aliveObjects(m_subCommands);
 }
 
 void KAbstractListCommand::setPendingLayout(const QDomElement& layout, KSubCommandLoader loader,

@@ -2,6 +2,7 @@
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>
 #include <qor/KEventHub.h>
+#include <qor/KGuardedList.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KVexoStyle.h>
 
@@ -42,12 +43,7 @@ void KEventHub::removeReceiver(QObject* receiver)
 
 QList<QObject*> KEventHub::receivers() const
 {
-  QList<QObject*> alive;
-  for (const QPointer<QObject>& r : m_receivers) {
-    if (r)
-      alive.append(r);
-  }
-  return alive;
+  return aliveObjects(m_receivers);
 }
 
 void KEventHub::postGeneralUpdate()
