@@ -376,7 +376,7 @@ void Router::finish(RequestContext& c, const Reply& reply)
     QMutexLocker lock(&m_state->mutex);
     if (c.route && c.route->isSigned && !c.reqId.isEmpty()) {
         e.reqIdReused = m_state->signedReqIds.contains(c.reqId);
-        m_state->signedReqIds.insert(c.reqId);
+        m_state->signedReqIds.insert(c.reqId, c.nowMs);
     }
     m_state->record(e);
 }

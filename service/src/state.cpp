@@ -63,6 +63,8 @@ void SharedState::expire(qint64 nowMs)
         it = nowMs - it->atMs > kKeepMs ? admissions.erase(it) : std::next(it);
     for (auto it = tasks.begin(); it != tasks.end();)
         it = nowMs - it->atMs > kKeepMs ? tasks.erase(it) : std::next(it);
+    for (auto it = signedReqIds.begin(); it != signedReqIds.end();)
+        it = nowMs - it.value() > kKeepMs ? signedReqIds.erase(it) : std::next(it);
 }
 
 }  // namespace standin

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -32,7 +31,7 @@ struct SharedState {
     QHash<QString, Admission> admissions;
     QHash<QString, Task> tasks;
     RouteCounters counters;
-    QSet<QByteArray> signedReqIds;
+    QHash<QByteArray, qint64> signedReqIds;  // reqId -> when last seen (epoch ms)
 
     // The scripted actions for one request of that route (each used up once), then the
     // configured defaults.
