@@ -997,6 +997,12 @@ private slots:
         if (accepted) {
             QCOMPARE(result.error, QNetworkReply::NoError);
             QCOMPARE(result.status, 200);
+            // The address names the server too.
+            QNetworkRequest byAddress(QUrl(QStringLiteral("https://127.0.0.1:%1/api/v1/recog/teval").arg(m_service->port())));
+            QNetworkReply* reply = m_client->manager().get(byAddress);
+            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+            QCOMPARE(reply->error(), QNetworkReply::ProtocolInvalidOperationError);  // 400: no client headers
+            delete reply;
         } else {
             QCOMPARE(result.error, QNetworkReply::SslHandshakeFailedError);
             QCOMPARE(m_service->exchanges().size(), 0);

@@ -66,6 +66,8 @@ public:
     quint16 port() const;
     QUrl baseUrl() const;
 
+    // Changes apply to the next request; host, port, certificate and keys' presence are
+    // read once, by start().
     Config config() const;
     void setConfig(const Config& config);
     // Changes the configuration in place under the lock.
