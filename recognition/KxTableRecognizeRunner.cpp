@@ -28,6 +28,7 @@ KxTableRecognizeRunner::KxTableRecognizeRunner(QObject* parent, int requestType)
   : KxRunnerBase(parent), m_requestType(requestType)
 {
   m_pollTimer.setSingleShot(true);
+  m_pollTimer.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
   connect(&m_pollTimer, &QTimer::timeout, this, &KxTableRecognizeRunner::onPollTimer);
   connect(this, &KxRunnerBase::done, this, &KxTableRecognizeRunner::onReceiveDoneAsyncData);
 }

@@ -9,6 +9,7 @@ KCommonHttpAccess::KCommonHttpAccess(QNetworkReply* reply, const QString& name, 
   : QObject(parent), m_reply(reply), m_name(name), m_timeoutMs(timeoutMs > 0 ? timeoutMs : 0)
 {
   m_timer.setSingleShot(true);
+  m_timer.setTimerType(Qt::PreciseTimer);
   connect(&m_timer, &QTimer::timeout, this, &KCommonHttpAccess::onTimeout);
   if (m_reply) {
     // Connected at once so that a finish before go() is not lost.
