@@ -1,5 +1,6 @@
 #include "AnalysisTableData.h"
 
+#include "analysis/fieldmap/KFieldMap.h"
 #include "analysis/understand/KRecommendUnderstand.h"
 
 AnalysisTableData::AnalysisTableData(IKWorksheet* sourceSheet, IQsRange* sourceRange, IQsWorkbook* workbook)
@@ -15,6 +16,7 @@ AnalysisTableData::~AnalysisTableData()
 {
   for (auto& record : m_records)
     record.reset();
+  m_fieldMap.reset();
   m_recommendations.reset();
   m_label.clear();
   m_records.clear();
@@ -49,6 +51,11 @@ HRESULT AnalysisTableData::removeSheetRecords(IKWorksheet* sheet)
       m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(i));
   }
   return S_OK;
+}
+
+void AnalysisTableData::setFieldMap(std::unique_ptr<KFieldMap> fieldMap)
+{
+  m_fieldMap = std::move(fieldMap);
 }
 
 void AnalysisTableData::setRecommendations(std::unique_ptr<KRecommendUnderstand> recommendations)

@@ -11,12 +11,14 @@
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
 
+#include <QJsonArray>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 struct IQsFilter;
+class KFieldMap;
 class KRecommendUnderstand;
 
 class AnalysisTableData
@@ -49,6 +51,8 @@ public:
   void setCellCount(int count) { m_cellCount = count; }
   int isRecommend() const { return m_isRecommend; }
   void setRecommend(int value) { m_isRecommend = value; }
+  KFieldMap* fieldMap() const { return m_fieldMap.get(); }
+  void setFieldMap(std::unique_ptr<KFieldMap> fieldMap);
   KRecommendUnderstand* recommendations() const { return m_recommendations.get(); }
   void setRecommendations(std::unique_ptr<KRecommendUnderstand> recommendations);
   const QString& label() const { return m_label; }
@@ -63,9 +67,12 @@ public:
   // undo transaction that is always rolled back.
   HRESULT profileTextFields();
 
+  // The filter view of one entry of a text or date field: filters the source table to it
+  // and writes every other field as measured then. 0 once there is a field and a source.
+  HRESULT filterAndMeasure(KDataField* field, const QString& item, QJsonArray& fieldsOut);
+  HRESULT measureUnderFilter(KDataField* field, QString item, IQsFilter* filter, QJsonArray& fieldsOut);
+
 private:
-  HRESULT readItemsFromSheetFilter(IQsWorksheet* sheet);
-  HRESULT readItemsFromListObject(IQsListObject* list);
 
   QsPtr<IKWorksheet> m_sourceSheet;
   QsPtr<IQsRange> m_sourceRange;
@@ -75,6 +82,7 @@ private:
   int m_rowCount = 0;
   int m_cellCount = 0;
   int m_isRecommend = 0;
+  std::unique_ptr<KFieldMap> m_fieldMap;
   std::unique_ptr<KRecommendUnderstand> m_recommendations;
   QString m_label;
 };

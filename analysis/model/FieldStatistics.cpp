@@ -3,11 +3,11 @@
 #include "AnalysisTableData.h"
 #include "DateText.h"
 #include "KStringField.h"
+#include "RolledBackTransaction.h"
 
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/RangeRecord.h"
 
-#include <qsom/IQsUndoTransaction.h>
 #include <qsom/qsmain.h>
 
 namespace {
@@ -273,8 +273,6 @@ HRESULT AnalysisTableData::profileNumberFields(IQsCoreSheet* coreSheet, RANGE* t
   return FAILED(last) || !skipped ? last : E_FAIL;
 }
 
-namespace {
-
 QsPtr<IQsFilter> filterOfListObject(IQsListObject* list)
 {
   QsPtr<IUnknown> autoFilter;
@@ -295,7 +293,6 @@ QsPtr<IQsFilter> filterOfSheet(IQsWorksheet* sheet)
   return filter;
 }
 
-// Puts an AutoFilter over the range: every argument empty, operator 1.
 HRESULT putAutoFilter(IQsRange* range)
 {
   Variant result;
@@ -303,14 +300,12 @@ HRESULT putAutoFilter(IQsRange* range)
                            Variant().get(), result.put());
 }
 
-} // namespace
-
 HRESULT AnalysisTableData::profileTextFields()
 {
-  QsPtr<IQsUndoTransaction> transaction;
-  if (!m_workbook || !m_sourceRange || FAILED(m_workbook->getUndoTransaction(transaction.put())) || !transaction)
+  if (!m_sourceRange)
     return S_OK;
-  if (FAILED(transaction->begin(1)))
+  RolledBackTransaction transaction(m_workbook.get());
+  if (!transaction.isOpen())
     return S_OK;
   QsPtr<IQsListObject> list;
   m_sourceRange->getListObject(list.put());
@@ -320,17 +315,15 @@ HRESULT AnalysisTableData::profileTextFields()
       if (SUCCEEDED(filter->showAll()))
         readFilterItems(filter.get(), &m_fields);
     }
-  } else {
-    QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sourceSheet.get());
-    if (QsPtr<IQsFilter> filter = filterOfSheet(sheet.get())) {
-      if (SUCCEEDED(filter->showAll()))
-        readFilterItems(filter.get(), &m_fields);
-    } else if (SUCCEEDED(putAutoFilter(m_sourceRange.get()))) {
-      if (QsPtr<IQsFilter> created = filterOfSheet(sheet.get()))
-        readFilterItems(created.get(), &m_fields);
-    }
+    return S_OK;
   }
-  // Every change to the filters goes again.
-  transaction->rollback();
+  QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sourceSheet.get());
+  if (QsPtr<IQsFilter> filter = filterOfSheet(sheet.get())) {
+    if (SUCCEEDED(filter->showAll()))
+      readFilterItems(filter.get(), &m_fields);
+  } else if (SUCCEEDED(putAutoFilter(m_sourceRange.get()))) {
+    if (QsPtr<IQsFilter> created = filterOfSheet(sheet.get()))
+      readFilterItems(created.get(), &m_fields);
+  }
   return S_OK;
 }

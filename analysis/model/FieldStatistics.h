@@ -5,6 +5,9 @@
 #include <oleaut/oleholders.h>
 #include <qsom/IQsCore.h>
 #include <qsom/IQsFilter.h>
+#include <qsom/IQsRange.h>
+#include <qsom/IQsWorksheet.h>
+#include <oleaut/qsptr.h>
 
 #include <QString>
 
@@ -29,6 +32,13 @@ HRESULT readFilterItems(IQsFilter* filter, KDataFieldList* fields);
 // Adds the leaves of a date-tree node as values, their keys joined from the node texts
 // along the path (stopping at the time-of-day texts).
 void addDateGroupItems(KStringField* field, const IQsFilterItem* node, const QString& prefix);
+
+// The filter object of a list object's AutoFilter; null while its buttons are hidden.
+QsPtr<IQsFilter> filterOfListObject(IQsListObject* list);
+// The sheet's AutoFilter outside list objects, or null.
+QsPtr<IQsFilter> filterOfSheet(IQsWorksheet* sheet);
+// Puts an AutoFilter over the range: every argument empty, operator 1.
+HRESULT putAutoFilter(IQsRange* range);
 
 // The value as a boolean; fallback when it is empty, null, omitted or not convertible.
 bool variantToBool(const Variant& value, bool fallback);

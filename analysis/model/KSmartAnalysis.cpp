@@ -1,10 +1,12 @@
 #include "KSmartAnalysis.h"
 
 #include "KDateField.h"
+#include "RolledBackTransaction.h"
 #include "SheetNames.h"
 
 #include "analysis/understand/KRecommendUnderstand.h"
 #include "analysis/understand/KUnderstand.h"
+#include "recognition/identify/HResultException.h"
 #include "recognition/identify/ISmartAnalysisListener.h"
 
 #include <oleaut/oleholders.h>
@@ -573,9 +575,32 @@ HRESULT KSmartAnalysis::fieldMapNodeJson(const QString&, QJsonObject&)
   return E_NOTIMPL;
 }
 
-HRESULT KSmartAnalysis::computeFilterInfo(const QString&, const QString&, QJsonArray&)
+HRESULT KSmartAnalysis::computeFilterInfo(const QString& fieldName, const QString& item, QJsonArray& out)
 {
-  return E_NOTIMPL;
+  if (!m_tableData)
+    return S_FALSE;
+  KDataField* field = fieldByName(fieldName);
+  if (!field)
+    return E_FAIL;
+  try {
+    if (field->isNumber()) {
+      if (!m_currentRecord || !m_currentRecord->isFieldPlaced(fieldName))
+        return S_OK;
+      // Switching the data field's function belongs to the pivot writer.
+      return E_NOTIMPL;
+    }
+    IKWorksheet* source = m_tableData->sourceSheet();
+    if (!source)
+      return S_OK;
+    QsPtr<IQsWorkbook> book = workbookOfSheet(source);
+    RolledBackTransaction transaction(book.get());
+    // Without a transaction the filters could not be put back: measure nothing.
+    if (!transaction.isOpen())
+      return E_FAIL;
+    return m_tableData->filterAndMeasure(field, item, out);
+  } catch (const HResultException& e) {
+    return e.hresult();
+  }
 }
 
 // --- sheets and flags ---
