@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "jsonint.h"
 
 namespace standin {
 
@@ -143,7 +144,7 @@ bool Action::fromJson(const QJsonObject& json, Action* action, QString* error)
             a.n = json.value(QStringLiteral("polls")).toInt(1);
             break;
         case Kind::Ts:
-            a.n = static_cast<qint64>(json.value(QStringLiteral("ts")).toDouble());
+            a.n = jsonInteger(json.value(QStringLiteral("ts")));
             break;
         case Kind::Delay:
             a.n = json.value(QStringLiteral("ms")).toInt();

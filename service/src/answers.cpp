@@ -6,6 +6,7 @@
 #include "router.h"
 #include "standin/codec.h"
 #include "standin/payload.h"
+#include "jsonint.h"
 
 namespace standin {
 
@@ -349,7 +350,7 @@ Reply Router::answerTeval(RequestContext& c, const QList<Action>& allActions)
     admission.asyncFail = asyncFail;
     admission.polls = polls;
     const QJsonValue tsValue = data.value(QStringLiteral("ts"));
-    admission.issuedTs = tsValue.isDouble() && tsValue.toDouble() > 0 ? static_cast<qint64>(tsValue.toDouble()) : 0;
+    admission.issuedTs = qMax<qint64>(0, jsonInteger(tsValue));
     admission.timeoutS = data.value(QStringLiteral("timeout")).toInt();
     admission.atMs = c.nowMs;
     {

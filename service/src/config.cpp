@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include "standin/codec.h"
+#include "jsonint.h"
 
 namespace standin {
 
@@ -38,9 +39,7 @@ bool readChoice(const QJsonObject& json, const char* name, const QList<QPair<QSt
 
 void readInt(const QJsonObject& json, const char* name, qint64* value)
 {
-    const QJsonValue v = json.value(QLatin1String(name));
-    if (v.isDouble())
-        *value = static_cast<qint64>(v.toDouble());
+    *value = jsonInteger(json.value(QLatin1String(name)), *value);
 }
 
 void readInt(const QJsonObject& json, const char* name, int* value)

@@ -9,6 +9,7 @@
 
 #include "standin/payload.h"
 #include "values.h"
+#include "jsonint.h"
 
 namespace standin {
 
@@ -63,7 +64,8 @@ struct Table {
     QSet<int> emptyRows;  // data rows without content
     int proofErrors = 0;
 
-    int width() const { return c1 - c0 + 1; }
+    qint64 width64() const { return static_cast<qint64>(c1) - c0 + 1; }
+    int width() const { return static_cast<int>(width64()); }  // checked by readTable
 };
 
 QString cellText(const QJsonObject& cell)
@@ -97,7 +99,7 @@ bool readTable(const QJsonObject& object, bool pivotRoute, Table* t)
     t->c0 = start.second;
     t->r1 = end.first;
     t->c1 = end.second;
-    if (t->r0 < 0 || t->c0 < 0 || t->width() < 1 || t->width() > kMaxColumns || t->r1 < t->r0
+    if (t->r0 < 0 || t->c0 < 0 || t->width64() < 1 || t->width64() > kMaxColumns || t->r1 < t->r0
         || t->r1 - t->r0 >= kMaxRowSpan)
         return false;
 
@@ -112,7 +114,10 @@ bool readTable(const QJsonObject& object, bool pivotRoute, Table* t)
         const QJsonObject cells = rowIt.value().toObject();
         for (auto cellIt = cells.begin(); cellIt != cells.end(); ++cellIt) {
             const QRegularExpressionMatch m = cellKey.match(cellIt.key());
-            const int a = m.hasMatch() ? m.captured(1).toInt() : -1;
+            bool numeric = false;
+            const int a = m.hasMatch() ? m.captured(1).toInt(&numeric) : -1;
+            if (!numeric)
+                continue;
             if (a < t->c0 || a > t->c1)
                 continue;
             const QJsonObject cell = cellIt.value().toObject();
@@ -617,7 +622,7 @@ qint64 sumCellCounts(const QJsonArray& tables, const QString& wrapper)
     qint64 sum = 0;
     for (const QJsonValue& entry : tables) {
         const QJsonObject table = wrapper.isEmpty() ? entry.toObject() : entry.toObject().value(wrapper).toObject();
-        sum += static_cast<qint64>(table.value(QStringLiteral("cellCount")).toDouble());
+        sum += jsonInteger(table.value(QStringLiteral("cellCount")));
     }
     return sum;
 }
@@ -631,8 +636,7 @@ qint64 documentCells(const QJsonObject& document)
     if (document.value(QStringLiteral("pivotTableList")).isArray())
         return sumCellCounts(document.value(QStringLiteral("pivotTableList")).toArray(), QStringLiteral("sourceTable"));
     if (document.value(QStringLiteral("pivotTable")).isObject())
-        return static_cast<qint64>(
-            document.value(QStringLiteral("pivotTable")).toObject().value(QStringLiteral("cellCount")).toDouble());
+        return jsonInteger(document.value(QStringLiteral("pivotTable")).toObject().value(QStringLiteral("cellCount")));
     return -1;
 }
 

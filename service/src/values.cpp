@@ -105,7 +105,7 @@ QString fmt(double x, bool percent)
 {
     if (percent)
         return fmt(x * 100) + QLatin1Char('%');
-    if (std::fabs(x - std::round(x)) < 1e-9)
+    if (std::fabs(x) < 1e15 && std::fabs(x - std::round(x)) < 1e-9)
         return QString::number(static_cast<qint64>(std::llround(x)));
     QString text = QString::number(x, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))

@@ -165,6 +165,9 @@ private slots:
                                          << qint64(7);
         QTest::newRow("empty list") << QJsonObject{{"tableList", QJsonArray()}} << qint64(0);
         QTest::newRow("none") << QJsonObject{{"other", 1}} << qint64(-1);
+        QTest::newRow("absurd count clamped") << QJsonObject{{"pivotTable", QJsonObject{{"cellCount", 1e300}}}}
+                                              << qint64(9000000000000000);
+        QTest::newRow("text count") << QJsonObject{{"tableList", QJsonArray{table, QJsonObject{{"cellCount", "5"}}}}} << qint64(7);
     }
 
     void documentCells()
@@ -474,9 +477,11 @@ private slots:
         backwards.insert("tableEnd", QJsonArray{-1, 1});
         QJsonObject tall = good;
         tall.insert("tableEnd", QJsonArray{60000, 1});
+        QJsonObject widest = good;
+        widest.insert("tableEnd", QJsonArray{2, 2147483647});
         const QJsonObject headerOnly = tableObject({{"A", "B"}});
         QTest::newRow("unusable tables skipped, positions kept")
-            << identification({wide, backwards, tall, headerOnly, good}) << false << QStringList{"Table5"};
+            << identification({wide, backwards, tall, widest, headerOnly, good}) << false << QStringList{"Table6"};
         QJsonObject withStrings = identification({good});
         QJsonArray list = withStrings.value("tableList").toArray();
         list.prepend(QStringLiteral("not a table"));
