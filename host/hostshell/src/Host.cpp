@@ -164,6 +164,12 @@ void Host::closeWindow(KxMainWindow* window)
   delete window;
 }
 
+void Host::activateWindow(KxMainWindow* window)
+{
+  m_app->setCurrentMainWindow(window);
+  processEvents();
+}
+
 QList<KxMainWindow*> Host::windows() const
 {
   return aliveObjects(m_windows);

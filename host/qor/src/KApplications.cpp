@@ -10,6 +10,7 @@
 #include <qor/KxMainWindow.h>
 
 #include <qsom/KQsCoreApplication.h>
+#include <qsom/QsHost.h>
 
 #include <QEvent>
 #include <QFile>
@@ -127,6 +128,9 @@ KxMainWindow* KxApplication::currentMainWindow() const
 void KxApplication::setCurrentMainWindow(KxMainWindow* window)
 {
   m_currentWindow = window;
+  QsHost* documents = QsHost::of(coreApplication());
+  if (window && window->coreMainWindow() && documents)
+    documents->activateWindow(window->coreMainWindow());
 }
 
 void KxApplication::setAiBeautifyTool(IAiBeautifyTool* tool)

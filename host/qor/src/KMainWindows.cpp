@@ -5,6 +5,7 @@
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
 #include <qor/KxCustomRibbonExLoader.h>
+#include <qsom/QsHost.h>
 
 #include <QWidget>
 
@@ -39,10 +40,29 @@ KxMainWindow::KxMainWindow(QWidget* parent) : KMainWindow(parent), m_ribbonLoade
   commands()->addCommand(QStringLiteral("ClassicalTaskpane"), new KListCommand(this, this));
   if (auto* app = qobject_cast<KApplication*>(QCoreApplication::instance()))
     app->registerMainWindow(this);
+  KxApplication* app = KxApplication::instance();
+  if (QsHost* documents = app ? QsHost::of(app->coreApplication()) : nullptr)
+    m_coreWindow = documents->createCoreWindow();
 }
 
 KxMainWindow::~KxMainWindow()
 {
+  m_activeView.reset();
+  KxApplication* app = KxApplication::instance();
+  if (QsHost* documents = app && m_coreWindow ? QsHost::of(app->coreApplication()) : nullptr)
+    documents->closeCoreWindow(m_coreWindow.get());
+  if (app && app->currentMainWindow() == this)
+    app->setCurrentMainWindow(nullptr);
   if (auto* app = qobject_cast<KApplication*>(QCoreApplication::instance()))
     app->unregisterMainWindow(this);
+}
+
+IKView* KxMainWindow::getActiveCoreView()
+{
+  QsPtr<IKView> view;
+  if (m_coreWindow)
+    m_coreWindow->getActiveView(view.put());
+  // Held here so the caller can use it borrowed, as long as the window shows it.
+  m_activeView = view;
+  return m_activeView.get();
 }

@@ -10,6 +10,8 @@
 #include <qor/KVexoStyle.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
+#include <qsom/IKApplication.h>
+#include <qsom/IKWindow.h>
 
 #include <QTemporaryDir>
 
@@ -144,6 +146,27 @@ private slots:
     KxApplication* app = KxApplication::instance();
     app->openUrl("https://feedback.example/feedback/front?x=1", 0);
     QCOMPARE(app->openedUrls().last(), QStringLiteral("https://feedback.example/feedback/front?x=1"));
+  }
+
+  void mainWindowsHaveCoreWindows()
+  {
+    Host* host = Host::instance();
+    IKApplication* core = host->app()->coreApplication();
+    KxMainWindow* first = host->newWindow();
+    KxMainWindow* second = host->newWindow();
+    QVERIFY(first->coreMainWindow());
+    QVERIFY(first->coreMainWindow() != second->coreMainWindow());
+    host->activateWindow(second);
+    QCOMPARE(host->app()->currentMainWindow(), second);
+    QsPtr<IKMainWindow> active;
+    QCOMPARE(core->getActiveWindow(active.put()), S_OK);
+    QCOMPARE(active.get(), second->coreMainWindow());
+    for (int i = 0; i < 5 && !second->getActiveCoreView(); ++i)
+      host->processEvents();
+    QVERIFY(second->getActiveCoreView());
+    host->closeWindow(second);
+    host->closeWindow(first);
+    QVERIFY(host->app()->currentMainWindow() != second);
   }
 
 protected:

@@ -70,6 +70,8 @@ public:
   KxMainWindow* mainWindow();
   KxMainWindow* newWindow();
   void closeWindow(KxMainWindow* window);
+  // The window becomes the current one, for the framework and for the documents.
+  void activateWindow(KxMainWindow* window);
   QList<KxMainWindow*> windows() const;
   // Asks every command of the window for its state, as the ribbon does when it refreshes.
   void refreshRibbon(KxMainWindow* window);

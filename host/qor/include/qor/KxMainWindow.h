@@ -2,11 +2,15 @@
 
 #include "KMainWindow.h"
 
+#include <oleaut/qsptr.h>
+#include <qsom/IKWindow.h>
+
 class KxCustomRibbonExLoader;
 
 // The spreadsheet main window. Every window starts with the proxies "AiSmartChart"
 // (KAiBeautifyProxyCommand) and "AiFieldGraph" (KProxyCommand) and the list commands
-// "tabwidget" (the ribbon's tabs) and "ClassicalTaskpane".
+// "tabwidget" (the ribbon's tabs) and "ClassicalTaskpane". With a spreadsheet core it has
+// a core window of its own, which it closes when it goes.
 class KxMainWindow : public KMainWindow
 {
   Q_OBJECT
@@ -17,9 +21,16 @@ public:
   KxCustomRibbonExLoader* getRibbonExLoader() const { return m_ribbonLoader; }
   // Whether the active document is edited by several authors at once.
   bool getActiveDocIsCoop() const { return m_activeDocCoop; }
+
+  // The core window; borrowed, null without a spreadsheet core.
+  IKMainWindow* coreMainWindow() const { return m_coreWindow.get(); }
+  // The core window's active view; borrowed, null until the view is ready.
+  IKView* getActiveCoreView();
   void setActiveDocIsCoop(bool coop) { m_activeDocCoop = coop; }
 
 private:
   KxCustomRibbonExLoader* m_ribbonLoader;
   bool m_activeDocCoop = false;
+  QsPtr<IKMainWindow> m_coreWindow;
+  QsPtr<IKView> m_activeView;
 };
