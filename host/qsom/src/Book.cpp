@@ -8,6 +8,11 @@ namespace qshost {
 using qsmodel::BookState;
 using qsmodel::SheetState;
 
+namespace {
+// Each step keeps two states; a long session keeps only the latest steps, as hosts do.
+constexpr int kMaxUndoSteps = 100;
+} // namespace
+
 class UndoImpl final : public ComObject<IQsUndoTransaction>
 {
 public:
@@ -359,8 +364,7 @@ bool BookImpl::commitTransaction(const QString& description)
     return false;
   BookState before = m_txn.takeLast();
   if (m_txn.isEmpty()) {
-    m_undo.append({before, m_state, description});
-    m_redo.clear();
+    pushStep({before, m_state, description});
     if (m_core)
       m_core->log().record(QStringLiteral("undoStep"), description);
   }
@@ -389,6 +393,14 @@ void BookImpl::restore(const BookState& s)
     m_core->activeSheetChangedIn(this);
 }
 
+void BookImpl::pushStep(UndoStep step)
+{
+  m_undo.append(std::move(step));
+  if (m_undo.size() > kMaxUndoSteps)
+    m_undo.removeFirst();
+  m_redo.clear();
+}
+
 void BookImpl::clearHistory()
 {
   m_undo.clear();
@@ -400,8 +412,7 @@ void BookImpl::finishCall()
 {
   if (!m_callBefore)
     return;
-  m_undo.append({*m_callBefore, m_state, QString()});
-  m_redo.clear();
+  pushStep({*m_callBefore, m_state, QString()});
   m_callBefore.reset();
 }
 

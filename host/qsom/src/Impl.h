@@ -335,6 +335,7 @@ private:
     qsmodel::BookState after;
     QString description;
   };
+  void pushStep(UndoStep step);
   QVector<UndoStep> m_undo;
   QVector<UndoStep> m_redo;
   std::optional<qsmodel::BookState> m_callBefore;

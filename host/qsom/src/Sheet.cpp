@@ -2,6 +2,9 @@
 #include "Impl.h"
 #include "model/RefParser.h"
 
+#include <qsom/IQsPivot.h>
+#include <qsom/IQsShapes.h>
+
 #include <algorithm>
 
 namespace qshost {
@@ -178,6 +181,45 @@ public:
 private:
   QsPtr<BookImpl> m_book;
   int m_sheetId;
+};
+
+// A sheet's pivot tables and shapes; none exist in this model yet, so both are empty.
+class PivotTablesImpl final : public ComObject<IQsPivotTables>
+{
+public:
+  HRESULT count(long* out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = 0;
+    return S_OK;
+  }
+  HRESULT item(VARIANT, IQsPivotTable** out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = nullptr;
+    return DISP_E_BADINDEX;
+  }
+};
+
+class ShapesImpl final : public ComObject<IQsShapes>
+{
+public:
+  HRESULT count(long* out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = 0;
+    return S_OK;
+  }
+  HRESULT item(VARIANT, IQsShape** out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = nullptr;
+    return DISP_E_BADINDEX;
+  }
 };
 
 class RefResultImpl final : public ComObject<IQsRefResult>
@@ -431,16 +473,21 @@ HRESULT SheetImpl::getListObjects(IQsListObjects** out)
   return S_OK;
 }
 
-HRESULT SheetImpl::getPivotTables(VARIANT, IUnknown** out)
+HRESULT SheetImpl::getPivotTables(VARIANT index, IUnknown** out)
 {
   QS_OP_LIVE_OUT("IQsWorksheet::getPivotTables", out)
-  return E_NOTIMPL;
+  if (index.vt == VT_EMPTY || (index.vt == VT_ERROR && index.scode == DISP_E_PARAMNOTFOUND)) {
+    *out = static_cast<IQsPivotTables*>(new PivotTablesImpl);
+    return S_OK;
+  }
+  return DISP_E_BADINDEX;
 }
 
 HRESULT SheetImpl::getShapes(int, IQsShapes** out)
 {
   QS_OP_LIVE_OUT("IQsWorksheet::getShapes", out)
-  return E_NOTIMPL;
+  *out = new ShapesImpl;
+  return S_OK;
 }
 
 HRESULT SheetImpl::getCells(IQsRange** out)

@@ -2,6 +2,9 @@
 // application's small services.
 #include "QsomTestSupport.h"
 
+#include <qsom/IQsPivot.h>
+#include <qsom/IQsShapes.h>
+
 namespace {
 
 QString fixturePath(const QString& name)
@@ -48,6 +51,7 @@ private slots:
   void rangeHiddenLinesAndValidityAfterDeletion();
   void selectionAreasAndApplicationSelection();
   void applicationServicesRecordCalls();
+  void sheetWithoutPivotTablesOrShapesAnswersEmpty();
 };
 
 void TestQsomRanges::fixtureFileAndCsvLoad()
@@ -269,6 +273,26 @@ void TestQsomRanges::applicationServicesRecordCalls()
   h.host->restrictBook(book.get(), 1);
   book->getStateObject(state.put());
   QCOMPARE(state->isSet(), 1);
+}
+
+void TestQsomRanges::sheetWithoutPivotTablesOrShapesAnswersEmpty()
+{
+  TestHost h;
+  QsPtr<IQsWorksheet> sheet = sheetAt(h.open(QStringLiteral("| 1 |")).get(), 0);
+  QsPtr<IUnknown> all;
+  QVERIFY(SUCCEEDED(sheet->getPivotTables(Variant().get(), all.put())));
+  QsPtr<IQsPivotTables> tables = all.query<IQsPivotTables>();
+  QVERIFY(tables);
+  long n = -1;
+  tables->count(&n);
+  QCOMPARE(n, 0L);
+  QsPtr<IUnknown> first;
+  QVERIFY(FAILED(sheet->getPivotTables(Variant::fromInt(1).get(), first.put())));
+  QVERIFY(!first);
+  QsPtr<IQsShapes> shapes;
+  QVERIFY(SUCCEEDED(sheet->getShapes(0, shapes.put())));
+  shapes->count(&n);
+  QCOMPARE(n, 0L);
 }
 
 QTEST_GUILESS_MAIN(TestQsomRanges)
