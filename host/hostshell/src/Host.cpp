@@ -179,13 +179,27 @@ void Host::refreshRibbon(KxMainWindow* window)
 {
   if (!window)
     return;
-  for (KCommand* command : window->commands()->allCommands()) {
+  auto update = [this](KCommand* command) {
     command->update();
+    ++m_updateCounts[command->id()];
+  };
+  for (KCommand* command : window->commands()->allCommands()) {
+    update(command);
     if (auto* list = qobject_cast<KAbstractListCommand*>(command)) {
       for (KCommand* sub : list->subCommands())
-        sub->update();
+        update(sub);
     }
   }
+}
+
+bool Host::click(KxMainWindow* window, const QString& id)
+{
+  KCommand* command = window ? window->commands()->findCommand(id) : nullptr;
+  if (!command || !command->isEnabled())
+    return false;
+  command->trigger();
+  processEvents();
+  return true;
 }
 
 KDcInfoC* Host::usageEvents() const

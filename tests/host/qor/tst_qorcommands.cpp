@@ -202,6 +202,27 @@ private slots:
     QVERIFY(!proxy->targetCommand());
   }
 
+  void hostRefreshesAndClicks()
+  {
+    Host* host = Host::instance();
+    KxMainWindow* window = host->newWindow();
+    auto* command = new TestCommand(window, window);
+    window->commands()->addCommand("AiX", command);
+    auto* tabs = qobject_cast<KListCommand*>(window->commands()->findCommand("tabwidget"));
+    tabs->addSubCommand(command);
+    const int before = host->updateCount("AiX");
+    host->refreshRibbon(window);
+    QCOMPARE(command->updates, 2); // entered and placed in a list
+    QCOMPARE(host->updateCount("AiX"), before + 2);
+    QVERIFY(host->click(window, "AiX"));
+    QCOMPARE(command->triggers, 1);
+    command->setEnabled(false);
+    QVERIFY(!host->click(window, "AiX"));
+    QVERIFY(!host->click(window, "AiNone"));
+    QCOMPARE(command->triggers, 1);
+    host->closeWindow(window);
+  }
+
   void triggerCommandClonesThroughFactory()
   {
     KxMainWindow first;

@@ -2,6 +2,7 @@
 // The stand-in host as a program: the application with its core and main windows, the
 // add-on module loaded at run time, and the controls tests and the shell drive it with.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -75,6 +76,11 @@ public:
   QList<KxMainWindow*> windows() const;
   // Asks every command of the window for its state, as the ribbon does when it refreshes.
   void refreshRibbon(KxMainWindow* window);
+  // How often refreshRibbon asked the command of that id (any window) for its state.
+  int updateCount(const QString& id) const { return m_updateCounts.value(id); }
+  // A click on the command of that id in the window's ribbon: false when there is no such
+  // command or it is disabled.
+  bool click(KxMainWindow* window, const QString& id);
 
   // Usage events posted through the data-collection service.
   KDcInfoC* usageEvents() const;
@@ -94,4 +100,5 @@ private:
   void* m_module = nullptr;
   QString m_pluginName;
   QString m_error;
+  QHash<QString, int> m_updateCounts;
 };
