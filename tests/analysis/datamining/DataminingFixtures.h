@@ -33,6 +33,16 @@ inline QJsonObject salesTableAnswer()
   return loadDataminingFixture(QStringLiteral("sales_mining_answer.json")).array().at(0).toObject();
 }
 
+// The object with one key replaced; an undefined value removes the key.
+inline QJsonObject withKey(QJsonObject object, const QString& key, const QJsonValue& value)
+{
+  if (value.isUndefined())
+    object.remove(key);
+  else
+    object.insert(key, value);
+  return object;
+}
+
 // The fields the sales answer gives on the sales sheet, with the items and statistics the
 // sheet's cells produce.
 inline void fillSalesFields(KDataFieldList& fields)

@@ -127,13 +127,8 @@ void TestFieldMap::groupsNeedAllSixLists()
   QFETCH(QJsonValue, value);
   KDataFieldList fields;
   fillSalesFields(fields);
-  QJsonObject answer = salesFieldMapAnswer();
-  if (value.isUndefined())
-    answer.remove(key);
-  else
-    answer.insert(key, value);
   KFieldMap map;
-  map.fromJson(answer, fields);
+  map.fromJson(withKey(salesFieldMapAnswer(), key, value), fields);
 
   QVERIFY(map.groups().empty());
   QJsonObject page;
