@@ -11,6 +11,7 @@
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
 
+#include <QJsonArray>
 #include <QString>
 
 #include <memory>
@@ -66,9 +67,12 @@ public:
   // undo transaction that is always rolled back.
   HRESULT profileTextFields();
 
+  // The filter view of one entry of a text or date field: filters the source table to it
+  // and writes every other field as measured then. 0 once there is a field and a source.
+  HRESULT filterAndMeasure(KDataField* field, const QString& item, QJsonArray& fieldsOut);
+  HRESULT measureUnderFilter(KDataField* field, QString item, IQsFilter* filter, QJsonArray& fieldsOut);
+
 private:
-  HRESULT readItemsFromSheetFilter(IQsWorksheet* sheet);
-  HRESULT readItemsFromListObject(IQsListObject* list);
 
   QsPtr<IKWorksheet> m_sourceSheet;
   QsPtr<IQsRange> m_sourceRange;
