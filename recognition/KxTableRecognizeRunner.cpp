@@ -13,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
 
+#include <climits>
+
 namespace {
 
 const char* const AppId = "pcqs";
@@ -128,9 +130,10 @@ void KxTableRecognizeRunner::onCheckRequestDone(RunnerResult result, const QJson
 
   const bool admitted = check->admitted();
   const int granted = check->grantedTimeoutS();
+  const int grantedMs = granted > 0 ? int(qMin<qint64>(qint64(granted) * 1000, INT_MAX)) : 0;
   if (timeoutMs() == 0)
-    setTimeoutMs(granted > 0 ? granted * 1000 : DefaultTimeoutMs);
-  m_pollLimitMs = granted > 0 ? granted * 1000 : DefaultPollLimitMs;
+    setTimeoutMs(grantedMs > 0 ? grantedMs : DefaultTimeoutMs);
+  m_pollLimitMs = grantedMs > 0 ? grantedMs : DefaultPollLimitMs;
   m_serverTimestamp = check->serverTimestamp();
 
   const int status = check->httpStatus();

@@ -76,7 +76,8 @@ private slots:
   void synchronousRequest();
   void headerOrder();
   void grantedTimeoutAndEstimate();
-  void zeroGrantedTimeoutUsesDefault();
+  void grantedTimeouts_data();
+  void grantedTimeouts();
   void admissionRefusals_data();
   void admissionRefusals();
   void mainRequestOutcomes_data();
@@ -227,16 +228,34 @@ void TestServiceProtocol::grantedTimeoutAndEstimate()
   QCOMPARE(m_fixture->service->lastExchange("datamining").header("Xo-Cells"), QByteArray("1000"));
 }
 
-// No time-out granted is a fixed 60 s for a request and 120 s of polling, never "no limit".
-void TestServiceProtocol::zeroGrantedTimeoutUsesDefault()
+// No usable time-out granted is a fixed 60 s for a request and 120 s of polling, never
+// "no limit".
+void TestServiceProtocol::grantedTimeouts_data()
 {
-  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 0}}));
+  QTest::addColumn<QJsonValue>("granted");
+  QTest::addColumn<int>("requestMs");
+  QTest::addColumn<int>("pollMs");
+  const int requestDefault = KxTableRecognizeRunner::DefaultTimeoutMs;
+  const int pollDefault = KxTableRecognizeRunner::DefaultPollLimitMs;
+  QTest::newRow("granted") << QJsonValue(7) << 7000 << 7000;
+  QTest::newRow("none") << QJsonValue(0) << requestDefault << pollDefault;
+  QTest::newRow("negative") << QJsonValue(-5) << requestDefault << pollDefault;
+  QTest::newRow("as text") << QJsonValue("30") << requestDefault << pollDefault;
+  QTest::newRow("beyond an int of ms") << QJsonValue(3000000) << INT_MAX << INT_MAX;
+}
+
+void TestServiceProtocol::grantedTimeouts()
+{
+  QFETCH(QJsonValue, granted);
+  QFETCH(int, requestMs);
+  QFETCH(int, pollMs);
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", granted}}));
   m_fixture->service->script("teval", Action::async(0));
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerSuccess);
-  QCOMPARE(m_runner->timeoutMs(), KxTableRecognizeRunner::DefaultTimeoutMs);
-  QCOMPARE(m_runner->pollLimitMs(), KxTableRecognizeRunner::DefaultPollLimitMs);
+  QCOMPARE(m_runner->timeoutMs(), requestMs);
+  QCOMPARE(m_runner->pollLimitMs(), pollMs);
 }
 
 void TestServiceProtocol::admissionRefusals_data()
