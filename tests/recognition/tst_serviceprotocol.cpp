@@ -22,6 +22,7 @@ using standin::Action;
 
 Q_DECLARE_METATYPE(standin::Action)
 Q_DECLARE_METATYPE(standin::CertificateMode)
+Q_DECLARE_METATYPE(standin::Compression)
 
 namespace {
 
@@ -73,7 +74,10 @@ private slots:
   void init();
   void cleanup();
 
+  void synchronousRequest_data();
   void synchronousRequest();
+  void corruptAnswerPayloads_data();
+  void corruptAnswerPayloads();
   void headerOrder();
   void grantedTimeoutAndEstimate();
   void grantedTimeouts_data();
@@ -158,8 +162,17 @@ void TestServiceProtocol::expectOneReport()
   QCOMPARE(m_reports->count(), 1);
 }
 
+void TestServiceProtocol::synchronousRequest_data()
+{
+  QTest::addColumn<standin::Compression>("compression");
+  QTest::newRow("gzip answer") << standin::Compression::Gzip;
+  QTest::newRow("zlib answer") << standin::Compression::Zlib;
+}
+
 void TestServiceProtocol::synchronousRequest()
 {
+  QFETCH(standin::Compression, compression);
+  m_fixture->service->updateConfig([compression](standin::Config& config) { config.answerCompression = compression; });
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerSuccess);
@@ -180,6 +193,51 @@ void TestServiceProtocol::synchronousRequest()
   QCOMPARE(ServiceFixture::openCipher(cipher), post.responsePayload);
   QCOMPARE(m_checks->count(), 1);
   expectOneReport();
+}
+
+void TestServiceProtocol::corruptAnswerPayloads_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("failingStep");
+  QTest::newRow("not base64") << "badBase64" << "decrypt";
+  QTest::newRow("iv only") << "short" << "decrypt";
+  QTest::newRow("bad padding") << "badPadding" << "decrypt";
+  QTest::newRow("not compressed") << "notCompressed" << "inflate";
+  QTest::newRow("gzip cut in half") << "truncatedGzip" << "inflate";
+  QTest::newRow("gzip of no JSON") << "notJson" << "json";
+}
+
+// The add-on's cipher and inflate on the faulty payloads the service can produce: each
+// fails at its own step, none yields partial data.
+void TestServiceProtocol::corruptAnswerPayloads()
+{
+  QFETCH(QString, kind);
+  QFETCH(QString, failingStep);
+  m_fixture->service->script("datamining", Action::corrupt(kind));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  const QString cipher = answer().object().value("data").toObject().value("datamining_cipher").toString();
+  QVERIFY(!cipher.isEmpty());
+
+  const QByteArray compressed = decryptPayload(cipher);
+  if (failingStep == QLatin1String("decrypt")) {
+    QVERIFY(compressed.isEmpty());
+    return;
+  }
+  QVERIFY(!compressed.isEmpty());
+  QByteArray plain;
+  if (kind == QLatin1String("truncatedGzip"))
+    QTest::ignoreMessage(QtWarningMsg, "uncompress: Input data is truncated");
+  const bool inflated = gzipUncompress(compressed, plain);
+  QCOMPARE(inflated, failingStep != QLatin1String("inflate"));
+  if (!inflated) {
+    QVERIFY(plain.isEmpty());
+    return;
+  }
+  QJsonParseError error{};
+  QJsonDocument::fromJson(plain, &error);
+  QVERIFY(error.error != QJsonParseError::NoError);
 }
 
 void TestServiceProtocol::headerOrder()
