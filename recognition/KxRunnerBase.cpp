@@ -11,13 +11,12 @@
 
 namespace {
 constexpr int MaxRetries = 3;
-
-const int runnerResultTypeId = qRegisterMetaType<RunnerResult>("RunnerResult");
 }  // namespace
 
 KxRunnerBase::KxRunnerBase(QObject* parent) : QObject(parent)
 {
-  Q_UNUSED(runnerResultTypeId);
+  // Results also cross queued connections.
+  qRegisterMetaType<RunnerResult>("RunnerResult");
 }
 
 KxRunnerBase::~KxRunnerBase()

@@ -96,6 +96,9 @@ private slots:
   void badCreateAnswers_data();
   void badCreateAnswers();
   void pollingIsBounded();
+  void pollFailures_data();
+  void pollFailures();
+  void admissionCheckTimesOut();
   void asynchronousUnderstanding();
   void nothingToSend_data();
   void nothingToSend();
@@ -521,6 +524,46 @@ void TestServiceProtocol::pollingIsBounded()
   QVERIFY(clock.elapsed() < 3000);
   QVERIFY(m_fixture->service->counters().value("query") >= 1);
   expectOneReport();
+}
+
+void TestServiceProtocol::pollFailures_data()
+{
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("dropped") << Action::drop() << int(RunnerNetworkError);
+  QTest::newRow("not JSON") << Action::nonJson() << int(RunnerBadAnswer);
+  QTest::newRow("error object without data") << Action::status(404) << int(RunnerBadAnswer);
+}
+
+// A failed poll ends the task with one report; no further poll follows.
+void TestServiceProtocol::pollFailures()
+{
+  QFETCH(Action, action);
+  QFETCH(int, expected);
+  m_fixture->service->script("teval", Action::async(1));
+  m_fixture->service->script("query", action);
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(int(result()), expected);
+  const int polls = m_fixture->service->counters().value("query");
+  QTest::qWait(3300);
+  QCOMPARE(m_reports->count(), 1);
+  QCOMPARE(m_fixture->service->counters().value("query"), polls);
+}
+
+// The check has its own fixed time-out; when it passes, the request ends as timed out.
+void TestServiceProtocol::admissionCheckTimesOut()
+{
+  m_fixture->service->script("teval", Action::delay(KxTableRecognizeCheckRunner::TimeoutMs + 1500));
+  QElapsedTimer clock;
+  clock.start();
+  start(salesDocument());
+  QVERIFY(waitForReport(KxTableRecognizeCheckRunner::TimeoutMs + 5000));
+  QCOMPARE(result(), RunnerTimeout);
+  QVERIFY(clock.elapsed() >= KxTableRecognizeCheckRunner::TimeoutMs - 100);
+  QCOMPARE(answer(), QJsonDocument());
+  expectOneReport();
+  QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
 }
 
 void TestServiceProtocol::asynchronousUnderstanding()
