@@ -237,7 +237,9 @@ qsmodel::SheetData* BookImpl::editSheet(int sheetId, unsigned event)
   if (!s)
     return nullptr;
   noteChange(event);
-  m_caches.invalidate(sheetId);
+  // Tokens stay valid until a value of their sheet changes.
+  if (event == EvCellValuesChanged)
+    m_caches.invalidate(sheetId);
   return &m_state.find(sheetId)->data;
 }
 

@@ -189,13 +189,13 @@ QsPtr<IQsWorkbook> QsHost::newWorkbook(const QString& name, int sheetCount)
   return publish(m_core, book, QString(), nullptr);
 }
 
-bool QsHost::closeWorkbook(IQsWorkbook* book)
+bool QsHost::closeWorkbook(IQsWorkbook* book, bool fromWindow)
 {
   BookImpl* b = bookImpl(book);
   if (!b || !b->isOpen())
     return false;
   UserAction action(m_core, "drv::closeWorkbook");
-  m_core->closeBook(b, false);
+  m_core->closeBook(b, fromWindow);
   return true;
 }
 

@@ -4,6 +4,24 @@
 
 namespace qshost {
 
+// What the view has selected: cells, or a drawing object.
+class SelectionKindImpl final : public ComObject<IKSelection>
+{
+public:
+  explicit SelectionKindImpl(int kind) : m_kind(kind) {}
+  int kind() override { return m_kind; }
+  HRESULT getShapeRange(IKShapeRange** out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+
+private:
+  int m_kind;
+};
+
 class ViewImpl final : public ComObject<IKView>
 {
 public:
@@ -35,6 +53,10 @@ public:
   HRESULT getSelection(IKSelection** out) override
   {
     QS_OP_LIVE_OUT("IKView::getSelection", out)
+    BookImpl* b = m_window->book();
+    SheetImpl* s = b && b->isOpen() ? b->sheetObject(b->state().activeSheetId) : nullptr;
+    if (s)
+      *out = new SelectionKindImpl(s->nonRangeArea >= 0 ? 2 : 1);
     return S_OK;
   }
 
@@ -105,7 +127,12 @@ HRESULT WindowImpl::getActiveDocument(IKDocument** out)
 HRESULT WindowImpl::getSelection(IUnknown** out)
 {
   QS_OP_LIVE_OUT("IKMainWindow::getSelection", out)
-  return m_core->app()->getSelection(0, out);
+  // The selection of the sheet this window shows.
+  SheetImpl* sheet = m_book && m_book->isOpen() ? m_book->sheetObject(m_book->state().activeSheetId) : nullptr;
+  const qsmodel::SheetData* d = sheet ? sheet->data() : nullptr;
+  if (d && sheet->nonRangeArea < 0 && !d->selection.isEmpty())
+    *out = makeRange(sheet, d->selection.first()).detach();
+  return S_OK;
 }
 
 void WindowImpl::scheduleView(int turns)

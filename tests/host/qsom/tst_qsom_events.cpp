@@ -68,6 +68,7 @@ private slots:
   void eventNewSheetActivatesThenNotifies();
   void eventWindowsNotifyAndGetTheirViewLater();
   void eventFiltersMayRemoveThemselvesWhileNotified();
+  void eventCloseFromWindowAndWindowSelection();
 };
 
 void TestQsomEvents::eventOrderOnSheetAndWorkbookSwitch()
@@ -233,6 +234,37 @@ void TestQsomEvents::eventFiltersMayRemoveThemselvesWhileNotified()
   QCOMPARE(first.log, QStringList({"notify:16"}));
   QCOMPARE(second.log, QStringList());
   source->removeNotifyFilter(&first);
+}
+
+void TestQsomEvents::eventCloseFromWindowAndWindowSelection()
+{
+  TestHost h;
+  h.host->setViewDelayTurns(0);
+  QsPtr<IKMainWindow> window = h.host->createCoreWindow();
+  QsPtr<IQsWorkbook> book = h.open(QStringLiteral("book W\nsheet A\nselect B2:C3"));
+  QsPtr<IUnknown> selected;
+  QVERIFY(SUCCEEDED(window->getSelection(selected.put())));
+  long row = 0;
+  qs_cast<IQsRange>(selected.get())->row(&row);
+  QCOMPARE(row, 2L);
+  QsPtr<IKView> view;
+  window->getActiveView(view.put());
+  QsPtr<IKSelection> kind;
+  view->getSelection(kind.put());
+  QCOMPARE(kind->kind(), 1);
+  h.host->select(sheetAt(book.get(), 0).get(), QStringLiteral("A1"), 0);
+  view->getSelection(kind.put());
+  QCOMPARE(kind->kind(), 2);
+  window->getSelection(selected.put());
+  QVERIFY(!selected);
+
+  Watch w(h);
+  QVERIFY(h.host->closeWorkbook(book.get(), true));
+  QCOMPARE(w.rec.log, QStringList({"ev:2000b"}));
+  QsPtr<IKDocument> doc;
+  window->getActiveDocument(doc.put());
+  QVERIFY(!doc);
+  h.host->closeCoreWindow(window.get());
 }
 
 QTEST_GUILESS_MAIN(TestQsomEvents)

@@ -114,9 +114,9 @@ public:
   // A workbook of one sheet from a CSV file (typed entry for each field).
   QsPtr<IQsWorkbook> openCsv(const QString& path, QString* error = nullptr);
   QsPtr<IQsWorkbook> newWorkbook(const QString& name = QStringLiteral("Book1"), int sheetCount = 1);
-  // Fires "about to close" (0x20001) while it is active, disposes the workbook and its
-  // sheets, then activates the next workbook.
-  bool closeWorkbook(IQsWorkbook* book);
+  // Fires "about to close" (0x20001, or 0x2000b when closed from its window) while it is
+  // active, disposes the workbook and its sheets, then activates the next workbook.
+  bool closeWorkbook(IQsWorkbook* book, bool fromWindow = false);
   QsPtr<IQsWorkbook> activeWorkbook() const;
   // A readable dump of everything undo restores, for before/after comparisons.
   QString dump(IQsWorkbook* book) const;
