@@ -151,6 +151,14 @@ int QsHost::liveObjects()
   return qsLiveObjectCount();
 }
 
+ULONG QsHost::references(IUnknown* object)
+{
+  if (!object)
+    return 0;
+  object->AddRef();
+  return object->Release();
+}
+
 namespace {
 
 QsPtr<IQsWorkbook> publish(HostCore* core, QsPtr<BookImpl> book, const QString& problem, QString* error)

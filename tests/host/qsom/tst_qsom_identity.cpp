@@ -249,8 +249,13 @@ void TestQsomIdentity::referencesReturnToBaseline()
     TestHost h;
     QsPtr<IQsWorkbook> book = h.open(QStringLiteral("| a | 1 |\n| b | 2 |\nautofilter A1:B2\nlist D1:E2"));
     QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+    const ULONG held = QsHost::references(sheet.get());
     QsPtr<IQsFilter> filter;
     sheet->getFilter(filter.put());
+    QsPtr<IQsWorksheet> again = sheetAt(book.get(), 0);
+    QCOMPARE(QsHost::references(sheet.get()), held + 1);
+    again.reset();
+    QCOMPARE(QsHost::references(sheet.get()), held);
     QsPtr<IQsUndoTransaction> undo;
     book->getUndoTransaction(undo.put());
     undo->begin(1);

@@ -23,6 +23,7 @@ struct IQsWorkbook;
 struct IQsWorksheet;
 struct IKMainWindow;
 struct IKCoreObject;
+struct IUnknown;
 
 namespace qshost {
 class HostCore;
@@ -106,6 +107,8 @@ public:
   QsCallLog& log();
   // Stand-in COM objects alive in the process.
   static int liveObjects();
+  // References held on one object (without changing them).
+  static ULONG references(IUnknown* object);
 
   // --- documents ---
   // A workbook from a table literal (see tests/fixtures/workbooks/README.md); null and
