@@ -14,11 +14,6 @@ const IQsCellFormat* readFormat(int sheetIndex, int row, int col, IQsCellService
   return format;
 }
 
-QString localFormatText(const IQsCellFormat* format)
-{
-  return format && format->localNumFmt ? QString::fromUtf16(format->localNumFmt) : QString();
-}
-
 // Serial dates the host can show: beyond these a number stays a number.
 bool inDateWindow(double v, bool date1904)
 {
@@ -39,12 +34,26 @@ QString cellDisplayText(int row, int col, IQsCellTextReader* reader)
   return text.toQString();
 }
 
-void dateVariantFixup(const IQsCellFormat* format, bool date1904, VARIANT& value)
+CellFormatFacts cellFormatFacts(const IQsCellFormat* record)
 {
-  if (!format || value.vt == VT_EMPTY || value.vt != VT_R8)
+  CellFormatFacts facts;
+  facts.record = record;
+  if (!record || !record->localNumFmt)
+    return facts;
+  facts.hasLocalText = true;
+  facts.localText = QString::fromUtf16(record->localNumFmt);
+  facts.localCurrency = _XNF_QS_IsLocalCurrencySymbol(facts.localText);
+  const QString builtin = _qor_NF_LocalToBuiltin(facts.localText);
+  facts.writtenLocal = builtin.isEmpty() || builtin.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0;
+  return facts;
+}
+
+void dateVariantFixup(const CellFormatFacts& format, bool date1904, VARIANT& value)
+{
+  if (!format.record || value.vt != VT_R8)
     return;
   QsNFResult result;
-  if (FAILED(_XNFFormatEx2(value.dblVal, localFormatText(format), date1904, &result)))
+  if (FAILED(_XNFFormatEx2(value.dblVal, format.localText, date1904, &result)))
     return;
   if (result.kind != 7 || !(result.flags & 1))
     return;
@@ -59,21 +68,27 @@ void dateVariantFixup(int sheetIndex, int row, int col, IQsCellService* service,
 {
   const IQsCellFormat* format = readFormat(sheetIndex, row, col, service);
   if (format)
-    dateVariantFixup(format, service->isDate1904(), value);
+    dateVariantFixup(cellFormatFacts(format), service->isDate1904(), value);
 }
 
-QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const IQsCellFormat* format)
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format)
 {
   if (!service)
     return QString();
   const QsToken* token = nullptr;
   if (FAILED(service->getValueToken(sheetIndex, row, col, &token)) || !token)
     return QString();
+  // Text and whole numbers read the same straight from the token as through a VARIANT's
+  // string conversion, without three copies of the text.
+  if (qsTokenKind(token) == QsTokenText)
+    return qsStringFromBstr(qsTokenText(token));
+  if (qsTokenKind(token) == QsTokenInt)
+    return QString::number(qsTokenInt(token));
   Variant value;
   if (FAILED(TokenToVariant(token, value.put())))
     return QString();
   if (value.vt() == VT_R8) {
-    if (format && _XNF_QS_IsLocalCurrencySymbol(localFormatText(format)))
+    if (format.record && format.localCurrency)
       VariantChangeType(value.ptr(), value.ptr(), 0, VT_CY);
     else
       dateVariantFixup(format, service->isDate1904(), *value.ptr());
@@ -86,7 +101,7 @@ QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service,
 
 QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service)
 {
-  return cellValueText(sheetIndex, row, col, service, readFormat(sheetIndex, row, col, service));
+  return cellValueText(sheetIndex, row, col, service, cellFormatFacts(readFormat(sheetIndex, row, col, service)));
 }
 
 int horizontalAlignmentValue(int hostCode)

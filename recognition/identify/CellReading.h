@@ -24,6 +24,17 @@ void dateVariantFixup(int sheetIndex, int row, int col, IQsCellService* service,
 // The reported horizontal alignment for the host's 3-bit code.
 int horizontalAlignmentValue(int hostCode);
 
-// The same conversions given a format record already read (null: none).
-QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const IQsCellFormat* format);
-void dateVariantFixup(const IQsCellFormat* format, bool date1904, VARIANT& value);
+// What the conversions need of a cell's format record; "record" is null when there is none.
+struct CellFormatFacts
+{
+  const IQsCellFormat* record = nullptr;
+  QString localText;           // the local number-format text, empty when absent
+  bool hasLocalText = false;
+  bool localCurrency = false;  // the format shows the local currency symbol
+  bool writtenLocal = false;   // the local text is reported (its builtin form is not General)
+};
+CellFormatFacts cellFormatFacts(const IQsCellFormat* record);
+
+// The same conversions given what a format record read earlier says.
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format);
+void dateVariantFixup(const CellFormatFacts& format, bool date1904, VARIANT& value);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 
 IdentifyYield::IdentifyYield(IdentifyCellSource& source, ISmartAnalysisListener* listener)
     : m_source(source), m_listener(listener)
@@ -196,7 +197,7 @@ const DecimalKeyOrder& IdentifyTableExport::columnOrder(int lastColumn)
   return *m_columnOrder;
 }
 
-bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex, QByteArray& out,
+bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex, IdentifyTableJson& out,
                                      ISmartAnalysisListener* listener)
 {
   m_yield.setListener(listener);
@@ -248,58 +249,90 @@ bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex,
       }
     }
     if (!row.isEmpty() && rowHasContent) {
-      QByteArray& text = rowTexts[size_t(writtenFirstRow(m_filter, r))];
+      const int key = writtenFirstRow(m_filter, r);
+      QByteArray& text = rowTexts[size_t(key)];
       text.clear();
+      text.append('"');
+      jsontext::appendInt(text, key);
+      text.append("\":", 2);
       row.appendTo(text);
     }
   }
 
   // Members in sorted key order: cellCount, tableEnd, tableIndex, tableInfo, tableStart.
-  out.append("{\"cellCount\":");
-  jsontext::appendInt(out, cellCount);
-  out.append(",\"tableEnd\":[");
-  jsontext::appendInt(out, writtenLastRow(m_filter, table.rowLast));
-  out.append(',');
-  jsontext::appendInt(out, writtenLastColumn(m_filter, table.colLast));
-  out.append("],\"tableIndex\":");
-  jsontext::appendString(out, QString::number(tableIndex));
-  out.append(",\"tableInfo\":{");
-  bool first = true;
-  for (int key : rows.keys()) {
-    const QByteArray& text = rowTexts[size_t(key)];
-    if (text.isEmpty())
-      continue;
-    if (!first)
-      out.append(',');
-    first = false;
-    out.append('"');
-    jsontext::appendInt(out, key);
-    out.append("\":", 2);
-    out.append(text);
-  }
-  out.append("},\"tableStart\":[");
-  jsontext::appendInt(out, writtenFirstRow(m_filter, table.rowFirst));
-  out.append(',');
-  jsontext::appendInt(out, writtenFirstColumn(m_filter, table.colFirst));
-  out.append("]}");
+  QByteArray& head = out.head;
+  head.clear();
+  head.append("{\"cellCount\":");
+  jsontext::appendInt(head, cellCount);
+  head.append(",\"tableEnd\":[");
+  jsontext::appendInt(head, writtenLastRow(m_filter, table.rowLast));
+  head.append(',');
+  jsontext::appendInt(head, writtenLastColumn(m_filter, table.colLast));
+  head.append("],\"tableIndex\":");
+  jsontext::appendString(head, QString::number(tableIndex));
+  head.append(",\"tableInfo\":{");
+  out.rows.clear();
+  for (int key : rows.keys())
+    if (!rowTexts[size_t(key)].isEmpty())
+      out.rows.push_back(std::move(rowTexts[size_t(key)]));
+  QByteArray& tail = out.tail;
+  tail.clear();
+  tail.append("},\"tableStart\":[");
+  jsontext::appendInt(tail, writtenFirstRow(m_filter, table.rowFirst));
+  tail.append(',');
+  jsontext::appendInt(tail, writtenFirstColumn(m_filter, table.colFirst));
+  tail.append("]}");
   return true;
 }
 
-QByteArray tableArrayJson(const std::vector<QByteArray>& tables)
+qint64 IdentifyTableJson::size() const
+{
+  qint64 n = head.size() + tail.size();
+  for (const QByteArray& r : rows)
+    n += r.size() + 1;
+  return n;
+}
+
+void IdentifyTableJson::appendTo(QByteArray& out) const
+{
+  out.append(head);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i)
+      out.append(',');
+    out.append(rows[i]);
+  }
+  out.append(tail);
+}
+
+QByteArray IdentifyTableJson::text() const
 {
   QByteArray out;
-  int size = 2;
-  for (const QByteArray& t : tables)
-    size += t.size() + 1;
-  out.reserve(size);
+  out.reserve(int(size()));
+  appendTo(out);
+  return out;
+}
+
+void appendTableArray(QByteArray& out, const std::vector<IdentifyTableJson>& tables, const char* wrapKey)
+{
+  // One allocation for the whole array: it can be tens of megabytes, copied while nothing
+  // yields.
+  qint64 size = out.size() + 2;
+  for (const IdentifyTableJson& t : tables)
+    size += t.size() + 24;
+  out.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max() / 2)));
   out.append('[');
   for (size_t i = 0; i < tables.size(); ++i) {
     if (i)
       out.append(',');
-    out.append(tables[i]);
+    if (wrapKey) {
+      out.append('{');
+      jsontext::appendKey(out, wrapKey);
+    }
+    tables[i].appendTo(out);
+    if (wrapKey)
+      out.append('}');
   }
   out.append(']');
-  return out;
 }
 
 QByteArray selectionListJson(const std::vector<IdentifyRange>& areas, const IdentifyLineFilter* filter)

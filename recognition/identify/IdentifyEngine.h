@@ -75,6 +75,19 @@ std::vector<ColumnBlock> cutIntoBlocks(const std::vector<int>& occupiedColumns);
 // Drops blocks made only of excluded columns, except the last block.
 void dropExcludedBlocks(std::vector<ColumnBlock>& blocks, const IdentifyLineFilter& filter);
 
+// One table object as written: its members before "tableInfo", the row members in key order,
+// and what follows. It is put together only once, into the document.
+struct IdentifyTableJson
+{
+  QByteArray head;              // {"cellCount":..,"tableEnd":..,"tableIndex":..,"tableInfo":{
+  std::vector<QByteArray> rows; // "row":{...}
+  QByteArray tail;              // },"tableStart":[..]}
+
+  qint64 size() const;
+  void appendTo(QByteArray& out) const;
+  QByteArray text() const;
+};
+
 // Writes table objects; orders of row and column keys are shared by the tables of one export.
 class IdentifyTableExport
 {
@@ -90,7 +103,7 @@ public:
   IdentifyTableExport& operator=(const IdentifyTableExport&) = delete;
 
   // The table object of one block; false when stopped (the object is then to be dropped).
-  bool writeTable(const IdentifyRange& table, int tableIndex, QByteArray& out, ISmartAnalysisListener* listener);
+  bool writeTable(const IdentifyRange& table, int tableIndex, IdentifyTableJson& out, ISmartAnalysisListener* listener);
 
 private:
   class MergeCache;
@@ -106,7 +119,7 @@ private:
   std::unique_ptr<DecimalKeyOrder> m_columnOrder;
 };
 
-// The table array, "[t0,t1,...]".
-QByteArray tableArrayJson(const std::vector<QByteArray>& tables);
+// Appends the table array, "[t0,t1,...]", or each table wrapped as {"sourceTable":t}.
+void appendTableArray(QByteArray& out, const std::vector<IdentifyTableJson>& tables, const char* wrapKey = nullptr);
 // [rowFirst, colFirst, rowLast, colLast] per area.
 QByteArray selectionListJson(const std::vector<IdentifyRange>& areas, const IdentifyLineFilter* filter);

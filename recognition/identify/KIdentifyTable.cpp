@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <limits>
 
 // The cells of the identified sheet, read through the host.
 class KIdentifyTable::HostCells : public IdentifyCellSource
@@ -48,8 +49,13 @@ public:
 
   std::uint16_t uiLanguage() override { return _qor_GetCurrentLanguage(); }
 
-  // Sheets inserted or deleted while identification yielded move this sheet's index.
-  void afterYield() override { refreshSheetIndex(); }
+  // Sheets inserted or deleted while identification yielded move this sheet's index, and
+  // cells changed meanwhile have other format records.
+  void afterYield() override
+  {
+    refreshSheetIndex();
+    m_owner.m_formatFacts.clear();
+  }
 
   void refreshSheetIndex()
   {
@@ -237,18 +243,15 @@ void KIdentifyTable::readCell(int sheetIndex, int row, int col, IdentifyCells& c
   const IQsCellFormat* format = nullptr;
   if (m_cellService && FAILED(m_cellService->getCellFormat(sheetIndex, row, col, &format)))
     format = nullptr;
-  const QString valueText = cellValueText(sheetIndex, row, col, m_cellService.get(), format);
+  const CellFormatFacts& facts = formatFacts(format);
+  const QString valueText = cellValueText(sheetIndex, row, col, m_cellService.get(), facts);
   if (!valueText.isEmpty() && valueText != cell.content)
     cell.value2 = valueText;
   if (!format)
     return;
 
-  if (format->localNumFmt) {
-    const QString local = QString::fromUtf16(format->localNumFmt);
-    const QString builtin = _qor_NF_LocalToBuiltin(local);
-    if (builtin.isEmpty() || builtin.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
-      cell.numberFormatLocal = local;
-  }
+  if (facts.hasLocalText && facts.writtenLocal)
+    cell.numberFormatLocal = facts.localText;
   if (format->font)
     cell.fontSize = float(format->font->heightTwips / 20.0);
   cell.alignment = horizontalAlignmentValue((format->flags0 >> 2) & 7);
@@ -265,7 +268,21 @@ void KIdentifyTable::readCell(int sheetIndex, int row, int col, IdentifyCells& c
   }
 }
 
-bool KIdentifyTable::tableToJson(const IdentifyRange& table, int tableIndex, QByteArray& out,
+const CellFormatFacts& KIdentifyTable::formatFacts(const IQsCellFormat* record)
+{
+  // Records are owned by the cell store and stay put while nothing else runs; what is known
+  // about them is kept during one table's export and forgotten at every yield.
+  if (!m_exporting) {
+    m_freshFacts = cellFormatFacts(record);
+    return m_freshFacts;
+  }
+  auto it = m_formatFacts.find(record);
+  if (it == m_formatFacts.end())
+    it = m_formatFacts.emplace(record, cellFormatFacts(record)).first;
+  return it->second;
+}
+
+bool KIdentifyTable::tableToJson(const IdentifyRange& table, int tableIndex, IdentifyTableJson& out,
                                  ISmartAnalysisListener* listener)
 {
   if (!m_cells)
@@ -274,16 +291,27 @@ bool KIdentifyTable::tableToJson(const IdentifyRange& table, int tableIndex, QBy
   m_cells->refreshSheetIndex();
   if (!m_exporter)
     m_exporter = std::make_unique<IdentifyTableExport>(*m_cells, m_lineFilter.get(), m_keepGoing);
-  return m_exporter->writeTable(table, tableIndex, out, listener);
+  m_formatFacts.clear();
+  m_exporting = true;
+  bool written = false;
+  try {
+    written = m_exporter->writeTable(table, tableIndex, out, listener);
+  } catch (...) {
+    m_exporting = false;
+    throw;
+  }
+  m_exporting = false;
+  m_formatFacts.clear();
+  return written;
 }
 
-bool KIdentifyTable::tablesToJson(const std::vector<IdentifyRange>& tables, std::vector<QByteArray>& out,
+bool KIdentifyTable::tablesToJson(const std::vector<IdentifyRange>& tables, std::vector<IdentifyTableJson>& out,
                                   ISmartAnalysisListener* listener)
 {
   for (size_t i = 0; i < tables.size(); ++i) {
     if (m_keepGoing && !m_keepGoing())
       return false;
-    QByteArray table;
+    IdentifyTableJson table;
     if (!tableToJson(tables[i], int(i), table, listener))
       return false;
     out.push_back(std::move(table));
@@ -291,7 +319,7 @@ bool KIdentifyTable::tablesToJson(const std::vector<IdentifyRange>& tables, std:
   return true;
 }
 
-bool KIdentifyTable::toJson(const std::vector<QByteArray>& tables, QByteArray& document)
+bool KIdentifyTable::toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document)
 {
   // A keep-going callback that answers false stops the export as a whole: a document
   // without its selection is never handed on.
@@ -301,7 +329,7 @@ bool KIdentifyTable::toJson(const std::vector<QByteArray>& tables, QByteArray& d
   document.append("{\"recommendChart\":true,\"selectionRangeList\":");
   document.append(selectionListJson(m_selectionAreas, m_lineFilter.get()));
   document.append(",\"tableList\":");
-  document.append(tableArrayJson(tables));
+  appendTableArray(document, tables);
   document.append('}');
   return true;
 }
@@ -315,7 +343,7 @@ bool KIdentifyTable::runExport(QByteArray& document, ISmartAnalysisListener* lis
   identify(tables, listener);
   if (m_scanStopped || listenerCancelled(listener))
     return false;
-  std::vector<QByteArray> tableTexts;
+  std::vector<IdentifyTableJson> tableTexts;
   if (!tablesToJson(tables, tableTexts, listener) || listenerCancelled(listener))
     return false;
   return toJson(tableTexts, document);
@@ -353,17 +381,11 @@ KIdentifyPivotTableSource::KIdentifyPivotTableSource(IUnknown* sheet, IQsRange* 
     replaceUsedRange(QsPtr<IQsRange>::share(sourceRange), source);
 }
 
-bool KIdentifyPivotTableSource::toJson(const std::vector<QByteArray>& tables, QByteArray& document)
+bool KIdentifyPivotTableSource::toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document)
 {
-  document.append("{\"pivotTableList\":[");
-  for (size_t i = 0; i < tables.size(); ++i) {
-    if (i)
-      document.append(',');
-    document.append("{\"sourceTable\":");
-    document.append(tables[i]);
-    document.append('}');
-  }
-  document.append("],\"recommendChart\":true}");
+  document.append("{\"pivotTableList\":");
+  appendTableArray(document, tables, "sourceTable");
+  document.append(",\"recommendChart\":true}");
   return true;
 }
 

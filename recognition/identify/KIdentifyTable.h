@@ -3,6 +3,7 @@
 // object serves one export; it yields to the event loop while it works, and stops when the
 // sheet goes away or the listener is cancelled.
 
+#include "CellReading.h"
 #include "IdentifyEngine.h"
 #include "IdentifyLineFilter.h"
 #include "IdentifyRange.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
   // Appends the table blocks in column order; none when the scan was stopped.
   virtual void identify(std::vector<IdentifyRange>& tables, ISmartAnalysisListener* listener);
   // Writes the tables array (and the selection) into the document; false when stopped.
-  virtual bool toJson(const std::vector<QByteArray>& tables, QByteArray& document);
+  virtual bool toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document);
 
   // The identification document. A stopped export leaves out as it was.
   void exportJson(QJsonObject& out, ISmartAnalysisListener* listener);
@@ -47,9 +49,10 @@ public:
   bool scanColumns(std::vector<std::pair<int, int>>& blocks, ISmartAnalysisListener* listener);
   bool isCellNonEmpty(int sheetIndex, int row, int col);
   void collectSelectionRangeList();
-  bool tablesToJson(const std::vector<IdentifyRange>& tables, std::vector<QByteArray>& out,
+  bool tablesToJson(const std::vector<IdentifyRange>& tables, std::vector<IdentifyTableJson>& out,
                     ISmartAnalysisListener* listener);
-  bool tableToJson(const IdentifyRange& table, int tableIndex, QByteArray& out, ISmartAnalysisListener* listener);
+  bool tableToJson(const IdentifyRange& table, int tableIndex, IdentifyTableJson& out,
+                   ISmartAnalysisListener* listener);
   void readCell(int sheetIndex, int row, int col, IdentifyCells& cell);
 
   void setKeepGoing(IdentifyKeepGoingFn keepGoing) { m_keepGoing = keepGoing; }
@@ -75,6 +78,7 @@ private:
   void buildLineFilter();
   int sheetIndex() const;
   const BookLimits* limits() const;
+  const CellFormatFacts& formatFacts(const IQsCellFormat* record);
 
   QsPtr<IQsWorksheet> m_sheet;
   QsPtr<IQsCellService> m_cellService;
@@ -91,6 +95,9 @@ private:
   QsPtr<IQsCoreSheet> m_coreSheet;
   std::unique_ptr<HostCells> m_cells;
   std::unique_ptr<IdentifyTableExport> m_exporter;
+  std::unordered_map<const IQsCellFormat*, CellFormatFacts> m_formatFacts;
+  CellFormatFacts m_freshFacts;
+  bool m_exporting = false;
   bool m_selectionCollected = false;
   bool m_scanStopped = false;
 };
@@ -102,7 +109,7 @@ class KIdentifyPivotTableSource : public KIdentifyTable
 public:
   KIdentifyPivotTableSource(IUnknown* sheet, IQsRange* sourceRange);
 
-  bool toJson(const std::vector<QByteArray>& tables, QByteArray& document) override;
+  bool toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document) override;
   // Appends the work range as one table block.
   void addSourceRange(std::vector<IdentifyRange>& tables) const;
 };

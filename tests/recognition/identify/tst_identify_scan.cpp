@@ -21,9 +21,10 @@ QJsonObject tableObject(FakeCellSource& source, const IdentifyRange& table, ISma
                         const IdentifyLineFilter* filter = nullptr)
 {
   IdentifyTableExport exporter(source, filter, nullptr);
-  QByteArray text;
-  if (!exporter.writeTable(table, 0, text, listener))
+  IdentifyTableJson written;
+  if (!exporter.writeTable(table, 0, written, listener))
     return {};
+  const QByteArray text = written.text();
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
   if (error.error != QJsonParseError::NoError)
@@ -345,9 +346,9 @@ void TestIdentifyScan::exportStopsWhenCancelledOrRangeGone()
       },
       Qt::QueuedConnection);
   IdentifyTableExport exporter(source, nullptr, nullptr);
-  QByteArray text;
-  QVERIFY(!exporter.writeTable(IdentifyRange(0, 999, 0, 9), 0, text, &listener));
-  QVERIFY(text.isEmpty());
+  IdentifyTableJson written;
+  QVERIFY(!exporter.writeTable(IdentifyRange(0, 999, 0, 9), 0, written, &listener));
+  QVERIFY(written.rows.empty());
 }
 
 QTEST_MAIN(TestIdentifyScan)
