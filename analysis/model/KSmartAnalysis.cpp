@@ -8,6 +8,7 @@
 #include "analysis/understand/KUnderstand.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/ISmartAnalysisListener.h"
+#include "recognition/identify/KIdentifyTable.h"
 
 #include <oleaut/oleholders.h>
 #include <qsom/IKWindow.h>
@@ -113,11 +114,18 @@ KDataField* KSmartAnalysis::fieldByName(const QString& name) const
 
 // --- recognition ---
 
-bool KSmartAnalysis::identifyTables(QJsonObject& /*request*/)
+bool KSmartAnalysis::identifyTables(QJsonObject& request)
 {
-  // The identification export fills the request once it is wired in; an empty request
-  // makes the runner report that there is nothing to send.
-  return m_pivotSource != 0;
+  // The export yields to the event loop and may outlive this analysis there (its listener
+  // is then cancelled and the export stops): nothing of this object is touched after it.
+  if (m_pivotSource) {
+    KIdentifyPivotTableSource identification(m_sourceSheet.get(), m_sourceRange.get());
+    identification.exportJson(request, m_listener);
+    return true;
+  }
+  KIdentifyTable identification(m_originSheet.get(), IdentifyModeSheet);
+  identification.exportJson(request, m_listener);
+  return false;
 }
 
 HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& /*tables*/)

@@ -61,6 +61,7 @@ private slots:
   void analysisSheetsAreNamedAndSelected();
   void forgetSheetMovesToTheLastRecord();
   void sheetUnderstandingLivesWithTheRecord();
+  void identifyTablesOfTheOriginSheet();
 };
 
 void tst_SmartAnalysis::newAnalysisIsPending()
@@ -359,6 +360,26 @@ void tst_SmartAnalysis::sheetUnderstandingLivesWithTheRecord()
   QVERIFY(analysis->hasSheetUnderstanding());
   analysis->deleteSheetUnderstanding();
   QVERIFY(!analysis->hasSheetUnderstanding());
+}
+
+void tst_SmartAnalysis::identifyTablesOfTheOriginSheet()
+{
+  AnalysisHost env;
+  FakeListener listener; // outlives the analysis, which cancels it when it goes
+  QsPtr<IQsWorkbook> wb;
+  std::unique_ptr<KSmartAnalysis> analysis = analysedTable(env, wb);
+  analysis->setListener(&listener);
+  QJsonObject request;
+  QVERIFY(!analysis->identifyTables(request));
+  const QJsonArray tables = request.value("tableList").toArray();
+  QCOMPARE(tables.size(), 1);
+  QCOMPARE(tables.at(0).toObject().value("cellCount").toInt(), 12);
+
+  // A cancelled request stops the export and leaves the document as it was.
+  listener.cancel();
+  QJsonObject stopped;
+  analysis->identifyTables(stopped);
+  QVERIFY(stopped.isEmpty());
 }
 
 QTEST_MAIN(tst_SmartAnalysis)
