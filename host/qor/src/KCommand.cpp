@@ -1,6 +1,7 @@
 #include <qor/KCommand.h>
 
 #include <qor/KCommandFactory.h>
+#include <qor/KxMainWindow.h>
 
 KCommand::KCommand(QObject* host, QObject* parent) : QObject(parent), m_host(host) {}
 
@@ -28,6 +29,12 @@ void KCommand::setVisible(bool visible)
     return;
   m_visible = visible;
   emit changed();
+}
+
+bool KCommand::isRelativeActiveDocCoop() const
+{
+  auto* window = qobject_cast<KxMainWindow*>(m_host);
+  return window && window->getActiveDocIsCoop();
 }
 
 void KCommand::update() {}

@@ -220,6 +220,9 @@ private slots:
     QVERIFY(!host->click(window, "AiX"));
     QVERIFY(!host->click(window, "AiNone"));
     QCOMPARE(command->triggers, 1);
+    QVERIFY(!command->isRelativeActiveDocCoop());
+    window->setActiveDocIsCoop(true);
+    QVERIFY(command->isRelativeActiveDocCoop());
     host->closeWindow(window);
   }
 

@@ -36,9 +36,8 @@ public:
   void setIcon(const QIcon& icon) { m_icon = icon; }
   QIcon icon() const { return m_icon; }
 
-  // Whether the window's active document is being edited by several authors at once.
-  bool isRelativeActiveDocCoop() const { return m_activeDocCoop; }
-  void setRelativeActiveDocCoop(bool coop) { m_activeDocCoop = coop; }
+  // Whether the active document of the command's window is edited by several authors at once.
+  bool isRelativeActiveDocCoop() const;
 
   // Refreshes enabled and checked state; the host calls it whenever it refreshes the ribbon.
   virtual void update();
@@ -62,7 +61,6 @@ private:
   bool m_enabled = true;
   bool m_checked = false;
   bool m_visible = true;
-  bool m_activeDocCoop = false;
 };
 
 class KTriggerCommand : public KCommand
