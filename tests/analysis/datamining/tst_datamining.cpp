@@ -108,6 +108,7 @@ class TestDatamining : public QObject
 private slots:
   void readsCompleteSalesAnswer();
   void salesMapAndNodes();
+  void withoutSourceRangeNoFieldIsMade();
   void withoutColumnListNothingIsRead_data();
   void withoutColumnListNothingIsRead();
   void repeatedHeadersGetUniqueNames_data();
@@ -193,6 +194,22 @@ void TestDatamining::salesMapAndNodes()
     QCOMPARE(map->nodeJson(name, node), S_OK);
     QCOMPARE(node, nodes.value(name).toObject());
   }
+}
+
+// Table data without a source (a pivot source whose range is gone): the columns have no
+// header to be named by, and the rest of the answer is still kept.
+void TestDatamining::withoutSourceRangeNoFieldIsMade()
+{
+  AnalysisHost env;
+  SheetTable t = makeSalesTable(env);
+  AnalysisTableData data(nullptr, nullptr, t.book.get());
+
+  QCOMPARE(readTableAnalysis(data, salesTableAnswer()), S_OK);
+  QVERIFY(data.fields().isEmpty());
+  QVERIFY(data.fieldMap());
+  QVERIFY(data.recommendations());
+  QCOMPARE(data.recommendations()->partCount(), 2);
+  QCOMPARE(data.label(), QStringLiteral("Sales 2024"));
 }
 
 void TestDatamining::withoutColumnListNothingIsRead_data()
