@@ -1,5 +1,7 @@
 #include "HeaderText.h"
 
+#include <qsom/qsmain.h>
+
 #include <QRegularExpression>
 
 #include <array>
@@ -150,4 +152,14 @@ void normalizeHeaderText(const QString& text, QString& out, std::uint16_t uiLang
   out.remove(blanks);
   if (!out.isEmpty())
     removeBracketedPart(out);
+}
+
+QString toHalfWidth(const QString& text)
+{
+  return toHalfWidth(text, _qor_GetCurrentLanguage());
+}
+
+void normalizeHeaderText(const QString& text, QString& out)
+{
+  normalizeHeaderText(text, out, _qor_GetCurrentLanguage());
 }

@@ -5,6 +5,7 @@
 #include "HostSheet.h"
 
 #include <recognition/identify/HResultException.h>
+#include <recognition/identify/HeaderText.h>
 #include <recognition/identify/KIdentifyTable.h>
 #include <recognition/identify/RangeRecord.h>
 
@@ -88,6 +89,8 @@ private slots:
 
   void sheetDeletedDuringScan();
   void runnerCancelledDuringExport();
+  void sheetInsertedBeforeDuringExport();
+  void halfWidthFollowsTheHostLanguage();
 
 private:
   int m_liveBaseline = 0;
@@ -440,6 +443,57 @@ void TestIdentifyHost::runnerCancelledDuringExport()
   KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
   identification.exportJson(doc, &quiet);
   QCOMPARE(doc.value("tableList").toArray()[0].toObject().value("cellCount").toInt(), 3000);
+}
+
+void TestIdentifyHost::sheetInsertedBeforeDuringExport()
+{
+  // The identified sheet moves from index 1 to 2 while the export yields; it must go on
+  // reading its own values and formats, not those of the sheet now at its old index.
+  QString literal = QStringLiteral("sheet Other\n| other | other |\nsheet Data\n");
+  for (int r = 0; r < 100; ++r)
+    literal += QStringLiteral("| %1 |%2\n").arg(r + 0.5).arg(QStringLiteral(" 1.5 |").repeated(19));
+  literal += QStringLiteral("format A1:T100 0.00\nactive\n");
+  HostSheet s(literal);
+  QVERIFY2(s.book, qPrintable(s.error));
+  QsPtr<IQsWorkbook> book = s.book;
+  bool inserted = false;
+  QMetaObject::invokeMethod(
+      this,
+      [book, &inserted] {
+        QsPtr<IQsWorksheet> added;
+        BStr name(QStringLiteral("Inserted"));
+        inserted = SUCCEEDED(book->insertSheet(0, name.get(), added.put(), 1, 1));
+      },
+      Qt::QueuedConnection);
+  QByteArray text;
+  {
+    KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
+    QVERIFY(identification.exportJsonText(text, nullptr));
+  }
+  QVERIFY(inserted);
+  const QJsonObject last = QJsonDocument::fromJson(text)
+                               .object()
+                               .value("tableList")
+                               .toArray()[0]
+                               .toObject()
+                               .value("tableInfo")
+                               .toObject()
+                               .value("99")
+                               .toObject();
+  QCOMPARE(last.value("(0, 0)").toObject(),
+           (QJsonObject{{"content", "99.50"}, {"numberFormatLocal", "0.00"}, {"value2", "99.5"}}));
+  QCOMPARE(last.value("(19, 19)").toObject().value("value2"), QJsonValue("1.5"));
+}
+
+void TestIdentifyHost::halfWidthFollowsTheHostLanguage()
+{
+  HostSheet s(QStringLiteral("| x |"));
+  const LANGID before = s.host->language();
+  s.host->setLanguage(0x411);
+  QCOMPARE(toHalfWidth(QStringLiteral("\u2015")), QStringLiteral("\uFF70"));
+  s.host->setLanguage(0x804);
+  QCOMPARE(toHalfWidth(QStringLiteral("\u2015")), QStringLiteral("\u2015"));
+  s.host->setLanguage(before);
 }
 
 QTEST_MAIN(TestIdentifyHost)
