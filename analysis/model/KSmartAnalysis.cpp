@@ -118,14 +118,20 @@ bool KSmartAnalysis::identifyTables(QJsonObject& request)
 {
   // The export yields to the event loop and may outlive this analysis there (its listener
   // is then cancelled and the export stops): nothing of this object is touched after it.
-  if (m_pivotSource) {
-    KIdentifyPivotTableSource identification(m_sourceSheet.get(), m_sourceRange.get());
-    identification.exportJson(request, m_listener);
-    return true;
+  const bool pivotSource = m_pivotSource != 0;
+  try {
+    if (pivotSource) {
+      KIdentifyPivotTableSource identification(m_sourceSheet.get(), m_sourceRange.get());
+      identification.exportJson(request, m_listener);
+    } else {
+      KIdentifyTable identification(m_originSheet.get(), IdentifyModeSheet);
+      identification.exportJson(request, m_listener);
+    }
+  } catch (const HResultException&) {
+    // A sheet the export cannot read leaves nothing to send.
+    request = QJsonObject();
   }
-  KIdentifyTable identification(m_originSheet.get(), IdentifyModeSheet);
-  identification.exportJson(request, m_listener);
-  return false;
+  return pivotSource;
 }
 
 HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& /*tables*/)
@@ -187,6 +193,18 @@ HRESULT KSmartAnalysis::newAnalysisSheet()
   return S_OK;
 }
 
+void KSmartAnalysis::activateAnalysisSheet()
+{
+  QsPtr<IQsWorksheet> sheet = qsWorksheet(analysisSheet());
+  QsPtr<IQsWorkbook> book = workbookOfSheet(sheet.get());
+  QsPtr<IQsWorksheet> active;
+  if (!sheet || !book)
+    return;
+  book->getActiveSheet(active.put());
+  if (active != sheet)
+    sheet->activate(0);
+}
+
 void KSmartAnalysis::notifyBookChanged()
 {
   IKWorksheet* source = sourceSheet();
@@ -205,7 +223,10 @@ HRESULT KSmartAnalysis::openFieldGraphSheet()
   if (QsPtr<IQsApplication> app = applicationOfSheet(sourceSheet())) {
     QsPtr<IQsWorksheet> active;
     app->getActiveSheet(active.put());
-    m_sheetBeforeFieldGraph = std::move(active);
+    // Opening again from the field-graph sheet itself keeps the way back to the sheet before.
+    const bool onGraphSheet = m_fieldGraphRecord && active.get() == m_fieldGraphRecord->sheet();
+    if (!onGraphSheet)
+      m_sheetBeforeFieldGraph = std::move(active);
   }
   if (m_fieldGraphRecord)
     return S_OK;

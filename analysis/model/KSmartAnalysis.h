@@ -112,6 +112,8 @@ public:
   // The sheets of every analysis sheet record, in record order.
   std::vector<IKWorksheet*> analysisSheets() const;
   ISmartAnalysisListener* listener() const { return m_listener; }
+  // Brings the current analysis sheet to the front of its workbook.
+  void activateAnalysisSheet();
   bool isSheetSwitched() const { return m_sheetSwitched != 0; }
 
 private:

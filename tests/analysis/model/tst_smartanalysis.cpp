@@ -62,6 +62,8 @@ private slots:
   void forgetSheetMovesToTheLastRecord();
   void sheetUnderstandingLivesWithTheRecord();
   void identifyTablesOfTheOriginSheet();
+  void closeFieldGraphBringsBackTheSheetBefore();
+  void detachedFieldGraphSheetIsLeftToTheCaller();
 };
 
 void tst_SmartAnalysis::newAnalysisIsPending()
@@ -380,6 +382,44 @@ void tst_SmartAnalysis::identifyTablesOfTheOriginSheet()
   QJsonObject stopped;
   analysis->identifyTables(stopped);
   QVERIFY(stopped.isEmpty());
+}
+
+void tst_SmartAnalysis::closeFieldGraphBringsBackTheSheetBefore()
+{
+  AnalysisHost env;
+  QsPtr<IQsWorkbook> wb;
+  std::unique_ptr<KSmartAnalysis> analysis = analysedTable(env, wb);
+  QsPtr<IQsWorksheet> before = AnalysisHost::sheet(wb.get(), 1);
+  env.host()->activate(before.get());
+  QCOMPARE(analysis->openFieldGraphSheet(), S_OK);
+  QsPtr<IQsWorksheet> graph = qsWorksheet(analysis->fieldGraphSheet(false));
+  env.host()->activate(graph.get());
+  QCOMPARE(analysis->openFieldGraphSheet(), S_OK); // already open: no second sheet
+  QCOMPARE(AnalysisHost::sheetCount(wb.get()), 3);
+  env.host()->activate(graph.get());
+
+  QCOMPARE(analysis->closeFieldGraphSheet(), S_OK);
+  QCOMPARE(AnalysisHost::activeSheet(wb.get()).get(), before.get());
+  QVERIFY(graph->isDisposed());
+  QCOMPARE(analysis->fieldGraphSheet(false), nullptr);
+  QCOMPARE(analysis->analysisSheet(), nullptr);
+  QCOMPARE(analysis->closeFieldGraphSheet(), S_FALSE);
+}
+
+void tst_SmartAnalysis::detachedFieldGraphSheetIsLeftToTheCaller()
+{
+  AnalysisHost env;
+  QsPtr<IQsWorkbook> wb;
+  std::unique_ptr<KSmartAnalysis> analysis = analysedTable(env, wb);
+  QCOMPARE(analysis->openFieldGraphSheet(), S_OK);
+  IKWorksheet* graph = analysis->fieldGraphSheet(true);
+  QVERIFY(graph);
+  QCOMPARE(analysis->fieldGraphSheet(false), nullptr);
+  QVERIFY(analysis->analysisSheets().empty());
+  analysis.reset();
+  QsPtr<IQsWorksheet> kept = qsWorksheet(graph);
+  QVERIFY(!kept->isDisposed());
+  QCOMPARE(AnalysisHost::sheetCount(wb.get()), 3);
 }
 
 QTEST_MAIN(tst_SmartAnalysis)
