@@ -52,10 +52,7 @@ KSmartAnalysisManager::KSmartAnalysisManager() = default;
 
 KSmartAnalysisManager::~KSmartAnalysisManager()
 {
-  m_current = nullptr;
-  for (auto& analysis : m_analyses)
-    analysis.reset();
-  m_analyses.clear();
+  removeAllAnalyses();
 }
 
 ISmartAnalysis* KSmartAnalysisManager::currentAnalysis()
@@ -204,9 +201,12 @@ bool KSmartAnalysisManager::containsAnalysis(ISmartAnalysis* analysis)
 
 HRESULT KSmartAnalysisManager::removeAllAnalyses()
 {
-  m_current = nullptr;
-  for (auto& analysis : m_analyses)
-    analysis.reset();
+  // Taken out first: a destructor that activates a sheet sets off host events, whose
+  // handlers may ask this manager again or even start a new analysis meanwhile.
+  std::vector<std::unique_ptr<ISmartAnalysis>> doomed = std::move(m_analyses);
   m_analyses.clear();
+  m_current = nullptr;
+  for (auto& analysis : doomed)
+    analysis.reset();
   return S_OK;
 }

@@ -40,6 +40,7 @@ private slots:
   void removeAnalysesOfBook();
   void removeAnalysisThatIsNotHeld();
   void unloadDeletesEveryAnalysisOnce();
+  void managerAskedAgainWhileDeleting();
 
 private:
   // Declared first so the workbooks go before their host.
@@ -200,6 +201,32 @@ void tst_AnalysisManager::unloadDeletesEveryAnalysisOnce()
   QCOMPARE(second.events(), (QStringList{"cancel", "release"}));
   deleteSmartAnalysisManager();
   QCOMPARE(first.count(), 1L);
+}
+
+void tst_AnalysisManager::managerAskedAgainWhileDeleting()
+{
+  QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
+  QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
+  FakeListener first;
+  FakeListener second;
+  KSmartAnalysisManager manager;
+  manager.createAnalysis(s0.get());
+  ISmartAnalysis* a = manager.currentAnalysis();
+  a->setListener(&first);
+  manager.createAnalysis(s1.get());
+  manager.currentAnalysis()->setListener(&second);
+  // What a host event handler might do while an analysis goes: look it up, start another.
+  bool stillHeld = true;
+  first.onCancel = [&] {
+    stillHeld = manager.containsAnalysis(a);
+    manager.selectAnalysisForSheet(s0.get());
+    manager.createAnalysis(s0.get());
+  };
+  QCOMPARE(manager.removeAllAnalyses(), S_OK);
+  QVERIFY(!stillHeld);
+  QVERIFY(second.isCancelled());
+  QCOMPARE(manager.analysisCount(), 1);
+  QCOMPARE(manager.currentAnalysis()->originSheet(), static_cast<IKWorksheet*>(s0.get()));
 }
 
 QTEST_MAIN(tst_AnalysisManager)

@@ -114,6 +114,8 @@ void tst_FieldStatistics::numericColumn_data()
   QTest::addColumn<QList<double>>("expected"); // sum, average, max, min
   QTest::addColumn<int>("references");
   QTest::newRow("numbers") << "Sales" << QStringList{"10", "20", "30"} << QList<double>{60, 20, 30, 10} << 1;
+  QTest::newRow("an error cell splits the column in two")
+    << "Sales" << QStringList{"10", "=nosuch()", "20"} << QList<double>{30, 15, 20, 10} << 2;
   QTest::newRow("error cells split the column")
     << "Sales" << QStringList{"10", "=nosuch()", "20", "30", "=nosuch()", "=nosuch()", "5"}
     << QList<double>{65, 16.25, 30, 5} << 3;
