@@ -80,6 +80,8 @@ private slots:
 
   void fixtureDocument();
   void selectionCollectedBeyondTheCaps();
+  void failingSelectionQueryThrows_data();
+  void failingSelectionQueryThrows();
   void pivotSourceWorkRange_data();
   void pivotSourceWorkRange();
   void rowColumnCutOnTheHost();
@@ -267,6 +269,8 @@ void TestIdentifyHost::fixtureDocument()
   KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
   QByteArray text;
   QVERIFY(identification.exportJsonText(text, nullptr));
+  if (QJsonDocument::fromJson(text) != expected)
+    qWarning().noquote() << text;
   QCOMPARE(QJsonDocument::fromJson(text), expected);
   // The text is exactly what the sorted-key writer makes of the same document.
   QCOMPARE(text, expected.toJson(QJsonDocument::Compact));
@@ -288,6 +292,33 @@ void TestIdentifyHost::selectionCollectedBeyondTheCaps()
   QVERIFY(tables.empty());
   QCOMPARE(int(identification.selectionAreas().size()), 1);
   QVERIFY(identification.selectionBox().sameRect(IdentifyRange(0, 1, 0, 1)));
+}
+
+void TestIdentifyHost::failingSelectionQueryThrows_data()
+{
+  QTest::addColumn<QString>("op");
+  QTest::newRow("count") << QStringLiteral("IQsRangeSelection::count");
+  QTest::newRow("item") << QStringLiteral("IQsRangeSelection::item");
+}
+
+void TestIdentifyHost::failingSelectionQueryThrows()
+{
+  QFETCH(QString, op);
+  HostSheet s(QStringLiteral("| a | b |\nselect A1:B1"));
+  s.host->faults().fail(op, E_OUTOFMEMORY);
+  FakeListener listener;
+  QJsonObject doc;
+  HRESULT raised = S_OK;
+  try {
+    KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
+    identification.exportJson(doc, &listener);
+  } catch (const HResultException& e) {
+    raised = e.hresult();
+  }
+  s.host->faults().clearAll();
+  QCOMPARE(raised, E_OUTOFMEMORY);
+  QVERIFY(doc.isEmpty());
+  QCOMPARE(listener.refs, 1L);
 }
 
 void TestIdentifyHost::pivotSourceWorkRange_data()
