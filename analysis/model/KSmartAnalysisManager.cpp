@@ -107,15 +107,18 @@ void KSmartAnalysisManager::removeMatching(const std::function<IKWorksheet*(ISma
       analysis->forgetSheet(sheet);
     }
   }
+  // All out of the vector before any is deleted: the host events a destructor sets off
+  // may reach this manager again, and must find neither them nor shifted positions.
+  std::vector<std::unique_ptr<ISmartAnalysis>> doomed;
   for (auto it = noted.rbegin(); it != noted.rend(); ++it) {
     const auto at = m_analyses.begin() + static_cast<std::ptrdiff_t>(*it);
     if (at->get() == m_current)
       m_current = nullptr;
-    // Out of the vector before it is deleted: what its destructor sets off sees it gone.
-    std::unique_ptr<ISmartAnalysis> gone = std::move(*at);
+    doomed.push_back(std::move(*at));
     m_analyses.erase(at);
-    gone.reset();
   }
+  for (auto& analysis : doomed)
+    analysis.reset();
 }
 
 HRESULT KSmartAnalysisManager::removeAnalysesOfBook(IQsWorkbook* book)

@@ -34,8 +34,7 @@ public:
 
 private:
   // Notes every analysis for which matchedSheet answers a sheet and tells it to forget that
-  // sheet, then deletes the noted ones from the back so the positions still to be handled
-  // stay put.
+  // sheet, then takes the noted ones out from the back and deletes them.
   void removeMatching(const std::function<IKWorksheet*(ISmartAnalysis*)>& matchedSheet);
 
   std::vector<std::unique_ptr<ISmartAnalysis>> m_analyses;

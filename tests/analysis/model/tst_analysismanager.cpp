@@ -227,6 +227,23 @@ void tst_AnalysisManager::managerAskedAgainWhileDeleting()
   QVERIFY(second.isCancelled());
   QCOMPARE(manager.analysisCount(), 1);
   QCOMPARE(manager.currentAnalysis()->originSheet(), static_cast<IKWorksheet*>(s0.get()));
+
+  // The same while a workbook's analyses go: the handler removes another noted analysis.
+  FakeListener third;
+  FakeListener fourth;
+  manager.removeAllAnalyses();
+  manager.createAnalysis(s0.get());
+  ISmartAnalysis* c = manager.currentAnalysis();
+  c->setListener(&third);
+  manager.createAnalysis(s1.get());
+  ISmartAnalysis* d = manager.currentAnalysis();
+  d->setListener(&fourth);
+  int removedInHandler = -1;
+  fourth.onCancel = [&] { removedInHandler = int(manager.removeAnalysis(c)); };
+  QCOMPARE(manager.removeAnalysesOfBook(book1.get()), S_FALSE);
+  QCOMPARE(removedInHandler, 1);
+  QVERIFY(third.isCancelled());
+  QCOMPARE(manager.analysisCount(), 0);
 }
 
 QTEST_MAIN(tst_AnalysisManager)
