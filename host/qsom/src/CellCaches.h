@@ -39,8 +39,9 @@ private:
   QHash<int, std::shared_ptr<OwnedFormat>> m_formats;
 };
 
-// Fills a token with a cell value (a text token borrows text).
-void fillToken(QsToken* t, const qsmodel::CellValue& v, BSTR text);
+// Fills a token with a value (a text token borrows text). Numbers are double tokens;
+// integral ones become int tokens when asked (the evaluator's counts).
+void fillToken(QsToken* t, const qsmodel::CellValue& v, BSTR text, bool integralAsInt = false);
 // Tokens made for the caller (references, results), freed by DestroyExecToken.
 QsToken* newExecToken();
 QsToken* newMatrixToken(int rows, int cols);

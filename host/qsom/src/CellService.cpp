@@ -42,12 +42,12 @@ QsToken* matrixElements(const QsToken* m)
 
 } // namespace
 
-void fillToken(QsToken* t, const CellValue& v, BSTR text)
+void fillToken(QsToken* t, const CellValue& v, BSTR text, bool integralAsInt)
 {
   *t = QsToken();
   switch (v.kind) {
   case ValueKind::Number:
-    if (std::floor(v.number) == v.number && std::fabs(v.number) <= double(std::numeric_limits<std::int32_t>::max())) {
+    if (integralAsInt && std::floor(v.number) == v.number && std::fabs(v.number) <= double(std::numeric_limits<std::int32_t>::max())) {
       t->w0 = QsTokenInt;
       t->w[0] = std::uint32_t(std::int32_t(v.number));
     } else {
@@ -178,7 +178,7 @@ public:
         add(t, m_book->state().sheets[s].data, rectOfRecord(r));
     QsToken* m = newMatrixToken(6, 1);
     QsToken* e = matrixElements(m);
-    auto number = [](QsToken* tok, double v) { fillToken(tok, CellValue::makeNumber(v), nullptr); };
+    auto number = [](QsToken* tok, double v) { fillToken(tok, CellValue::makeNumber(v), nullptr, true); };
     auto error = [](QsToken* tok) { fillToken(tok, CellValue::makeError(qsmodel::CellError::Value), nullptr); };
     number(&e[0], t.numeric ? t.sum / t.numeric : 0);
     number(&e[1], t.nonEmpty);

@@ -203,7 +203,8 @@ void TestQsomCells::valueTokensAndVariants_data()
   QTest::addColumn<uint>("kind");
   QTest::addColumn<int>("vt");
   QTest::addColumn<QString>("text");
-  QTest::newRow("integer") << "42" << uint(QsTokenInt) << int(VT_I4) << "42";
+  // Cell numbers are doubles, whole or not, as dates need them to be.
+  QTest::newRow("whole number") << "42" << uint(QsTokenDouble) << int(VT_R8) << "42";
   QTest::newRow("double") << "2.5" << uint(QsTokenDouble) << int(VT_R8) << "2.5";
   QTest::newRow("text") << "abc" << uint(QsTokenText) << int(VT_BSTR) << "abc";
   QTest::newRow("boolean") << "FALSE" << uint(QsTokenBool) << int(VT_BOOL) << "False";
