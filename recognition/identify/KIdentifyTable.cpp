@@ -73,27 +73,6 @@ private:
   int m_sheetIndex = 0;
 };
 
-IdentifyRange rectOfRange(IQsRange* range)
-{
-  IdentifyRange rect;
-  if (!range)
-    return rect;
-  long row = 0;
-  long col = 0;
-  range->row(&row);
-  range->column(&col);
-  rect.rowFirst = rect.rowLast = std::int32_t(row - 1);
-  rect.colFirst = rect.colLast = std::int32_t(col - 1);
-  QsPtr<IQsRange> lines;
-  long count = 0;
-  if (SUCCEEDED(range->rows(lines.put())) && lines && SUCCEEDED(lines->count(&count)))
-    rect.rowLast = std::int32_t(rect.rowFirst + count - 1);
-  count = 0;
-  if (SUCCEEDED(range->columns(lines.put())) && lines && SUCCEEDED(lines->count(&count)))
-    rect.colLast = std::int32_t(rect.colFirst + count - 1);
-  return rect;
-}
-
 KIdentifyTable::KIdentifyTable(IUnknown* sheet, IdentifyMode mode) : m_mode(mode)
 {
   if (!sheet)

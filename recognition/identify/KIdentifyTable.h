@@ -116,7 +116,3 @@ public:
 
 // Identification with a keep-going callback and no listener (the line-filter modes).
 void identifySheetToJson(IUnknown* sheet, IdentifyMode mode, IdentifyKeepGoingFn keepGoing, QJsonObject& out);
-
-// The rectangle of a host range (1-based) as 0-based rows and columns; a failed rows or
-// columns query leaves last = first.
-IdentifyRange rectOfRange(IQsRange* range);

@@ -12,21 +12,26 @@ void validateRangeRecord(const RANGE& record)
     throw HResultException(E_INVALIDARG);
 }
 
-namespace {
-
-// Last index of a line collection starting at first; unchanged when the query fails.
-long lastOfLines(IQsRange* range, HRESULT (IQsRange::*lines)(IQsRange**), long first)
+IdentifyRange rectOfRange(IQsRange* range)
 {
-  QsPtr<IQsRange> collection;
-  if (FAILED((range->*lines)(collection.put())) || !collection)
-    return first;
+  IdentifyRange rect;
+  if (!range)
+    return rect;
+  long row = 0;
+  long col = 0;
+  range->row(&row);
+  range->column(&col);
+  rect.rowFirst = rect.rowLast = std::int32_t(row - 1);
+  rect.colFirst = rect.colLast = std::int32_t(col - 1);
+  QsPtr<IQsRange> lines;
   long count = 0;
-  if (FAILED(collection->count(&count)))
-    return first;
-  return first + count - 1;
+  if (SUCCEEDED(range->rows(lines.put())) && lines && SUCCEEDED(lines->count(&count)))
+    rect.rowLast = std::int32_t(rect.rowFirst + count - 1);
+  count = 0;
+  if (SUCCEEDED(range->columns(lines.put())) && lines && SUCCEEDED(lines->count(&count)))
+    rect.colLast = std::int32_t(rect.colFirst + count - 1);
+  return rect;
 }
-
-} // namespace
 
 void rangeToRecord(IQsRange* range, RANGE& record)
 {
@@ -41,23 +46,16 @@ void rangeToRecord(IQsRange* range, RANGE& record)
   if (SUCCEEDED(sheet->getCoreSheet(core.put())) && core)
     core->getSheetIndex(&sheetIndex);
 
-  long row = 0;
-  long col = 0;
-  range->row(&row);
-  range->column(&col);
-  const long rowFirst = row - 1;
-  const long colFirst = col - 1;
-  const long rowLast = lastOfLines(range, &IQsRange::rows, rowFirst);
-  const long colLast = lastOfLines(range, &IQsRange::columns, colFirst);
+  const IdentifyRange rect = rectOfRange(range);
 
   // Each pair is checked as it is written, so stale pairs of the caller's record fail too.
   record.sheetFirst = record.sheetLast = sheetIndex;
   validateRangeRecord(record);
-  record.rowFirst = std::int32_t(rowFirst);
-  record.rowLast = std::int32_t(rowLast);
+  record.rowFirst = rect.rowFirst;
+  record.rowLast = rect.rowLast;
   validateRangeRecord(record);
-  record.colFirst = std::int32_t(colFirst);
-  record.colLast = std::int32_t(colLast);
+  record.colFirst = rect.colFirst;
+  record.colLast = rect.colLast;
   validateRangeRecord(record);
 }
 

@@ -162,6 +162,15 @@ void TestIdentifyHost::rangeToRecordFromHostRange()
   QCOMPARE(record.colFirst, 1);
   QCOMPARE(record.colLast, 2);
 
+  // A failed columns query leaves the last column at the first.
+  s.host->faults().fail(QStringLiteral("IQsRange::columns"));
+  RANGE narrow;
+  narrow.limits = core->getLimits();
+  rangeToRecord(used.get(), narrow);
+  s.host->faults().clearAll();
+  QCOMPARE(narrow.rowLast, 4);
+  QCOMPARE(narrow.colLast, 1);
+
   // Pairs are checked as they are written: a stale row pair fails at the sheet step.
   RANGE stale;
   stale.limits = core->getLimits();
