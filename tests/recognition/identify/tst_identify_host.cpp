@@ -431,6 +431,10 @@ void TestIdentifyHost::noTextReaderFindsNoTable()
   QByteArray text;
   QVERIFY(identification.exportJsonText(text, nullptr));
   QCOMPARE(QJsonDocument::fromJson(text).object().value("tableList").toArray().size(), 0);
+
+  KIdentifyTable withoutSheet(nullptr, IdentifyModeSheet);
+  QVERIFY(withoutSheet.exportJsonText(text, nullptr));
+  QCOMPARE(text, QByteArray("{\"recommendChart\":true,\"selectionRangeList\":[],\"tableList\":[]}"));
 }
 
 void TestIdentifyHost::sheetDeletedDuringScan()
