@@ -1,0 +1,8 @@
+#include "pages/KxQsFieldGraphJsApi.h"
+
+KxQsFieldGraphJsApi::KxQsFieldGraphJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow)
+    : KxQsSmartAnalysisJsApiBase(runner, mainWindow)
+{
+}
+
+KxQsFieldGraphJsApi::~KxQsFieldGraphJsApi() = default;

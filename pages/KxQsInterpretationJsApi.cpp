@@ -1,0 +1,8 @@
+#include "pages/KxQsInterpretationJsApi.h"
+
+KxQsInterpretationJsApi::KxQsInterpretationJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow)
+    : KxQsSmartAnalysisJsApiBase(runner, mainWindow)
+{
+}
+
+KxQsInterpretationJsApi::~KxQsInterpretationJsApi() = default;

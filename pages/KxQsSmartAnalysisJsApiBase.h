@@ -1,0 +1,78 @@
+#pragma once
+// Base of the bridges of the analysis pages (field list, field map, interpretation): the
+// analysis of the bridge's window, the stored page callbacks, the status answer, and the
+// calls the add-on makes into the page.
+
+#include "pages/KxQsSmartJsApiBase.h"
+
+#include <oleaut/qscom.h>
+#include <oleaut/qsptr.h>
+#include <qsom/IQsWorksheet.h>
+
+#include <QPointer>
+#include <QString>
+
+class ISmartAnalysis;
+#include <qor/KxMainWindow.h>
+class QNetworkAccessManager;
+
+class KxQsSmartAnalysisJsApiBase : public KxQsSmartJsApiBase
+{
+  Q_OBJECT
+public:
+  KxQsSmartAnalysisJsApiBase(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow);
+  ~KxQsSmartAnalysisJsApiBase() override;
+
+  KxMainWindow* mainWindow() const { return m_mainWindow.data(); }
+  // The analysis of the active sheet of the bridge's window; null when the window, its
+  // view, its sheet or the sheet's analysis is missing.
+  ISmartAnalysis* windowAnalysis() const;
+  // That analysis, else the analysis manager's current one.
+  ISmartAnalysis* windowAnalysisOrCurrent() const;
+  // The active sheet of the bridge's window; null when absent.
+  QsPtr<IKWorksheet> windowActiveSheet() const;
+
+  // "fieldmap", "recommend" or "analysis".
+  QString getPanelType(ISmartAnalysis* analysis) const;
+
+  QString analysisStatusCallback() const { return m_analysisStatusCallback; }
+  qint64 requestStartTime() const { return m_requestStartTime; }
+  bool isFirstPick() const { return m_firstPick; }
+  quint8 lastPageFlags() const { return m_lastPageFlags; }
+
+  // Page functions the add-on calls.
+  void refreshPage();
+  void repaintWindow();
+  void resizePage();
+  // Sends the five page status keys unless flags equal the flags sent last.
+  void setPageEnabled(int flags);
+  // Has the host run its sign-in.
+  void login();
+
+signals:
+  void FieldDataChanged(BOOL changed);
+  void loadSucceed();
+
+public slots:
+  // Leaves the page function ("callback") that learns how the analysis went.
+  void startDataAnalysis(KxWebViewJSContext& context);
+  void loadWebWidgetSucceed(KxWebViewJSContext& context);
+  // Answers the analysis-status callback for an analysis state.
+  void getAnalysisStatus(qint32 state);
+  // Tells the page the host's theme ("themeChanged").
+  void onSkinChanged();
+
+protected:
+  QNetworkAccessManager* m_networkAccess = nullptr;
+  QString m_analysisStatusCallback;
+  QString m_understandDataCallback;
+  QString m_usedFieldsCallback;
+  qint64 m_requestStartTime = 0;
+  QPointer<KxMainWindow> m_mainWindow;
+  bool m_firstPick = true;
+  quint8 m_lastPageFlags = 0;
+};
+
+// Whether the active workbook's name cannot be used: empty or unreadable, longer than 218
+// UTF-16 units, or holding one of \ / : ? " < > | [ ]. False without core or workbook.
+bool isBookNameInvalid();
