@@ -351,10 +351,10 @@ int main(int argc, char** argv)
   std::printf("\ndense 1M cells: identification + export %.1f ms, floor %.1f ms (lookups), %.1f ms (lookups and "
               "shown text)\n",
               identifyAndExport, dense.floorMs, dense.floorTextMs);
-  // The floor reads what a cell shows, since every exported cell carries its shown text;
-  // against bare lookups the ratio is printed too.
-  std::printf("identify_export_vs_lookup_floor: %.2f\n", identifyAndExport / std::max(dense.floorMs, 1e-3));
-  std::printf("identify_export_vs_floor: %.2f\n", identifyAndExport / std::max(dense.floorTextMs, 1e-3));
+  // The floor is the bare store loop; every exported cell also carries its shown text, so the
+  // ratio to a loop that formats it as well comes first, for reading the figure.
+  std::printf("identify_export_vs_text_floor: %.2f\n", identifyAndExport / std::max(dense.floorTextMs, 1e-3));
+  std::printf("identify_export_vs_floor: %.2f\n", identifyAndExport / std::max(dense.floorMs, 1e-3));
   std::printf("max_yield_gap_ms: %.2f\n", dense.maxGapMs);
   return 0;
 }
