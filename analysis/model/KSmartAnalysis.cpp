@@ -4,6 +4,7 @@
 #include "RolledBackTransaction.h"
 #include "SheetNames.h"
 
+#include "analysis/fieldmap/KFieldMap.h"
 #include "analysis/understand/KRecommendUnderstand.h"
 #include "analysis/understand/KUnderstand.h"
 #include "recognition/identify/HResultException.h"
@@ -367,14 +368,20 @@ int KSmartAnalysis::recommendedFieldIndex(const QString& name)
   return -1;
 }
 
-HRESULT KSmartAnalysis::fieldTypeNames(const QString& name, QString& /*type1*/, QString& /*type2*/)
+HRESULT KSmartAnalysis::fieldTypeNames(const QString& name, QString& type1, QString& type2)
 {
   if (!m_tableData)
     return S_FALSE;
-  if (!fieldByName(name))
+  const KDataField* field = fieldByName(name);
+  const KFieldMap* map = m_tableData->fieldMap();
+  if (!field || !map)
     return E_FAIL;
-  // The second name is the field's group in the field map, which is not built yet.
-  return E_NOTIMPL;
+  type1 = field->typeName();
+  QString group;
+  map->findField(name, group);
+  // The pages read a field outside the map's groups as the one character of code 1.
+  type2 = group.isEmpty() ? QString(QChar(1)) : group;
+  return S_OK;
 }
 
 bool KSmartAnalysis::hasFields()
@@ -545,7 +552,7 @@ HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& /*request*/)
   return E_NOTIMPL;
 }
 
-// --- pivot tables and the field map, built by the pivot and field-map writers ---
+// --- pivot tables, built by the pivot writers ---
 
 HRESULT KSmartAnalysis::refreshPivotTable()
 {
@@ -594,14 +601,21 @@ HRESULT KSmartAnalysis::applyRecommendedLayout(const QString&)
   return E_NOTIMPL;
 }
 
-HRESULT KSmartAnalysis::fieldMapJson(QJsonObject&)
+HRESULT KSmartAnalysis::fieldMapJson(QJsonObject& out)
 {
-  return E_NOTIMPL;
+  const KFieldMap* map = m_tableData ? m_tableData->fieldMap() : nullptr;
+  if (!map)
+    return S_FALSE;
+  map->toJson(out);
+  return S_OK;
 }
 
-HRESULT KSmartAnalysis::fieldMapNodeJson(const QString&, QJsonObject&)
+HRESULT KSmartAnalysis::fieldMapNodeJson(const QString& name, QJsonObject& out)
 {
-  return E_NOTIMPL;
+  const KFieldMap* map = m_tableData ? m_tableData->fieldMap() : nullptr;
+  if (!map)
+    return S_FALSE;
+  return map->nodeJson(name, out);
 }
 
 HRESULT KSmartAnalysis::computeFilterInfo(const QString& fieldName, const QString& item, QJsonArray& out)

@@ -3,6 +3,7 @@
 #include "AnalysisHost.h"
 #include "FakeListener.h"
 
+#include "analysis/fieldmap/KFieldMap.h"
 #include "analysis/model/KDateField.h"
 #include "analysis/model/KSmartAnalysis.h"
 #include "analysis/understand/ISmartUnderstand.h"
@@ -62,6 +63,8 @@ private slots:
   void forgetSheetMovesToTheLastRecord();
   void sheetUnderstandingLivesWithTheRecord();
   void identifyTablesOfTheOriginSheet();
+  void fieldTypeNamesFromTheFieldMap_data();
+  void fieldTypeNamesFromTheFieldMap();
   void closeFieldGraphBringsBackTheSheetBefore();
   void detachedFieldGraphSheetIsLeftToTheCaller();
 };
@@ -420,6 +423,63 @@ void tst_SmartAnalysis::detachedFieldGraphSheetIsLeftToTheCaller()
   QsPtr<IQsWorksheet> kept = qsWorksheet(graph);
   QVERIFY(!kept->isDisposed());
   QCOMPARE(AnalysisHost::sheetCount(wb.get()), 3);
+}
+
+void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("withMap");
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("type1");
+  QTest::addColumn<QString>("type2");
+  QTest::newRow("text field in a group") << "Region" << true << 0 << "String" << "nr";
+  QTest::newRow("numeric field in a group") << "Sales" << true << 0 << "Number" << "number";
+  QTest::newRow("field the map leaves out") << "Day" << true << 0 << "Date" << QString(QChar(1));
+  QTest::newRow("unknown field") << "Nothing" << true << int(E_FAIL) << "" << "";
+  QTest::newRow("no field map") << "Region" << false << int(E_FAIL) << "" << "";
+}
+
+void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap()
+{
+  QFETCH(QString, name);
+  QFETCH(bool, withMap);
+  QFETCH(int, result);
+  QFETCH(QString, type1);
+  QFETCH(QString, type2);
+  AnalysisHost env;
+  QsPtr<IQsWorkbook> wb = env.book({{"a"}});
+  QsPtr<IQsWorksheet> sheet = AnalysisHost::sheet(wb.get(), 0);
+  KSmartAnalysis analysis(sheet.get());
+  auto data = std::make_unique<AnalysisTableData>(sheet.get(), nullptr, wb.get());
+  auto info = [](const char* classType, const char* indexName) {
+    return QJsonObject{{"classType", classType}, {"indexName", indexName}};
+  };
+  data->fields().append(std::make_unique<KStringField>(0, info("String", "X0"), "Region"));
+  data->fields().append(std::make_unique<KNumberField>(1, info("Number", "X1"), "Sales"));
+  data->fields().append(std::make_unique<KDateField>(2, info("Date", "X2"), "Day", DateGroupYearMonth));
+  if (withMap) {
+    const QJsonObject answer{
+      {"dateFieldList", QJsonArray()},
+      {"nrFieldList", QJsonArray{QJsonObject{
+                        {"indexName", "X0"}, {"predValue", 0.9}, {"includeList", QJsonArray()}, {"relationList", QJsonArray()}}}},
+      {"nsFieldList", QJsonArray()},
+      {"otherFieldList", QJsonArray()},
+      {"notRecommendFieldList", QJsonArray()},
+      {"numberFieldList", QJsonArray{QJsonObject{{"indexName", "X1"}, {"predValue", 0.5}}}}};
+    auto map = std::make_unique<KFieldMap>();
+    map->fromJson(answer, data->fields());
+    data->setFieldMap(std::move(map));
+  }
+  analysis.setTableData(std::move(data));
+  QString t1, t2;
+  QCOMPARE(int(analysis.fieldTypeNames(name, t1, t2)), result);
+  QCOMPARE(t1, type1);
+  QCOMPARE(t2, type2);
+  QJsonObject page;
+  QCOMPARE(int(analysis.fieldMapJson(page)), withMap ? 0 : 1);
+  QCOMPARE(page.isEmpty(), !withMap);
+  QJsonObject node;
+  QCOMPARE(int(analysis.fieldMapNodeJson("Day", node)), 1);
 }
 
 QTEST_MAIN(tst_SmartAnalysis)
