@@ -1,7 +1,9 @@
 #pragma once
 // Finds the data tables on a sheet and writes them as the identification document. One
 // object serves one export; it yields to the event loop while it works, and stops when the
-// sheet goes away or the listener is cancelled.
+// sheet goes away or the listener is cancelled. It holds its own references to the sheet and
+// the listener, so either may be let go by others while it yields. A selection query that
+// fails, or a record outside the workbook, is raised as HResultException.
 
 #include "CellReading.h"
 #include "IdentifyEngine.h"
