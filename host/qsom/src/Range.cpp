@@ -114,14 +114,12 @@ public:
   HRESULT getValue(VARIANT* out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getValue", out)
-    variantOfCell(texts(), topLeft(), true, out);
-    return S_OK;
+    return values(true, out);
   }
   HRESULT getValue2(VARIANT* out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getValue2", out)
-    variantOfCell(texts(), topLeft(), false, out);
-    return S_OK;
+    return values(false, out);
   }
   HRESULT setValue(VARIANT value) override
   {
@@ -331,6 +329,35 @@ public:
   const CellRect& rect() const { return m_rect; }
 
 private:
+  // One cell gives its value; a block gives a rows x columns array (1-based) of values.
+  HRESULT values(bool asDate, VARIANT* out) const
+  {
+    const qsmodel::SheetData* d = m_sheet->data();
+    if (m_rect.rowCount() == 1 && m_rect.colCount() == 1) {
+      variantOfCell(texts(), topLeft(), asDate, out);
+      return S_OK;
+    }
+    if (qint64(m_rect.rowCount()) * m_rect.colCount() > kMaxCellWrite)
+      return E_OUTOFMEMORY;
+    const SAFEARRAYBOUND bounds[2] = {{ULONG(m_rect.rowCount()), 1}, {ULONG(m_rect.colCount()), 1}};
+    SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    if (!array)
+      return E_OUTOFMEMORY;
+    for (int r = m_rect.r1; r <= m_rect.r2; ++r)
+      for (int c = m_rect.c1; c <= m_rect.c2; ++c) {
+        const qsmodel::Cell* cell = qsmodel::cellAtPos(*d, r, c);
+        if (!cell)
+          continue;
+        Variant v;
+        variantOfCell(texts(), cell, asDate, v.ptr());
+        const LONG index[2] = {r - m_rect.r1 + 1, c - m_rect.c1 + 1};
+        SafeArrayPutElement(array, index, v.ptr());
+      }
+    out->vt = VT_ARRAY | VT_VARIANT;
+    out->parray = array;
+    return S_OK;
+  }
+
   BookImpl* book() const { return m_sheet->book(); }
   CellTexts texts() const { return book()->texts(); }
   const qsmodel::Cell* topLeft() const { return qsmodel::cellAtPos(*m_sheet->data(), m_rect.r1, m_rect.c1); }

@@ -69,6 +69,7 @@ private slots:
   void eventWindowsNotifyAndGetTheirViewLater();
   void eventFiltersMayRemoveThemselvesWhileNotified();
   void eventCloseFromWindowAndWindowSelection();
+  void eventWindowActivationSwitchesItsWorkbook();
 };
 
 void TestQsomEvents::eventOrderOnSheetAndWorkbookSwitch()
@@ -265,6 +266,46 @@ void TestQsomEvents::eventCloseFromWindowAndWindowSelection()
   window->getActiveDocument(doc.put());
   QVERIFY(!doc);
   h.host->closeCoreWindow(window.get());
+}
+
+void TestQsomEvents::eventWindowActivationSwitchesItsWorkbook()
+{
+  TestHost h;
+  h.host->setViewDelayTurns(0);
+  QsPtr<IKMainWindow> first = h.host->createCoreWindow();
+  QsPtr<IQsWorkbook> one = h.open(QStringLiteral("book One\nsheet A"));
+  QsPtr<IKMainWindow> second = h.host->createCoreWindow();
+  QsPtr<IQsWorkbook> two = h.open(QStringLiteral("book Two\nsheet B"));
+  auto viewBook = [](IKMainWindow* w) {
+    QsPtr<IKView> view;
+    w->getActiveView(view.put());
+    QsPtr<IQsWorkbook> book;
+    if (view)
+      view->getWorkbook(book.put());
+    return book;
+  };
+  // Each window's view shows its own workbook.
+  QCOMPARE(viewBook(first.get()).get(), one.get());
+  QCOMPARE(viewBook(second.get()).get(), two.get());
+
+  ActiveAtEvent active(h);
+  QsPtr<IQsEventService> events;
+  h.app->getEventService(events.put());
+  events->advise(QsEventGroupDocument, &active);
+  Watch w(h);
+  h.host->activateWindow(first.get());
+  QCOMPARE(w.rec.log, QStringList({"notify:15", "ev:8000f", "ev:8000a"}));
+  QCOMPARE(active.seen, QStringList({"8000f@One/A", "8000a@One/A"}));
+  QsPtr<IKMainWindow> activeWindow;
+  h.app->getActiveWindow(activeWindow.put());
+  QCOMPARE(activeWindow.get(), first.get());
+  // Activating a sheet of the other workbook brings its window forward.
+  sheetAt(two.get(), 0)->activate(0);
+  h.app->getActiveWindow(activeWindow.put());
+  QCOMPARE(activeWindow.get(), second.get());
+  events->unadvise(&active);
+  h.host->closeCoreWindow(first.get());
+  h.host->closeCoreWindow(second.get());
 }
 
 QTEST_GUILESS_MAIN(TestQsomEvents)

@@ -139,6 +139,18 @@ void TestQsomRanges::rangeCellsRowsAndColumns()
   rows->count(&n);
   QCOMPARE(n, 16384L);
 
+  Variant values;
+  QVERIFY(SUCCEEDED(block->getValue(values.put())));
+  QCOMPARE(values.vt(), VARTYPE(VT_ARRAY | VT_VARIANT));
+  QCOMPARE(SafeArrayGetDim(values.get().parray), 2u);
+  LONG upper = 0;
+  SafeArrayGetUBound(values.get().parray, 1, &upper);
+  QCOMPARE(upper, 3);
+  const LONG at[2] = {2, 1};
+  Variant c;
+  SafeArrayGetElement(values.get().parray, at, c.ptr());
+  QCOMPARE(c.toQString(), QStringLiteral("c"));
+
   QVERIFY(SUCCEEDED(block->clear()));
   QCOMPARE(rangeText(f.get()), QString());
   QsPtr<IQsRange> used;

@@ -28,7 +28,8 @@ struct IQsRange : IKCoreObject
   virtual HRESULT getCellItem(VARIANT row, VARIANT col, VARIANT* out) = 0;
   // Shown text of the top-left cell (a merge's top-left).
   virtual HRESULT getText(BSTR* out) = 0;
-  // VT_R8, VT_DATE (date formats), VT_BSTR, VT_BOOL, VT_ERROR or VT_EMPTY.
+  // VT_R8, VT_DATE (date formats), VT_BSTR, VT_BOOL, VT_ERROR or VT_EMPTY; a block of
+  // cells gives a rows x columns VT_ARRAY | VT_VARIANT, bounds from 1.
   virtual HRESULT getValue(VARIANT* out) = 0;
   // As getValue, but dates stay VT_R8.
   virtual HRESULT getValue2(VARIANT* out) = 0;
