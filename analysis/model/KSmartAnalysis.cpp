@@ -47,16 +47,15 @@ bool cellEditingInWindowOf(IKWorksheet* sheet)
   return editState && editState->isEditing() != 0;
 }
 
+// The sheet's 0-based index, or fallback when it has no core sheet to ask.
 int sheetIndexOf(IKWorksheet* sheet, int fallback)
 {
   QsPtr<IQsWorksheet> qsSheet = qsWorksheet(sheet);
-  if (!qsSheet)
-    return fallback;
   QsPtr<IQsCoreSheet> core;
+  if (!qsSheet || FAILED(qsSheet->getCoreSheet(core.put())) || !core)
+    return fallback;
   int index = fallback;
-  if (SUCCEEDED(qsSheet->getCoreSheet(core.put())) && core && FAILED(core->getSheetIndex(&index)))
-    index = fallback;
-  return core ? index : fallback;
+  return SUCCEEDED(core->getSheetIndex(&index)) ? index : fallback;
 }
 
 } // namespace
