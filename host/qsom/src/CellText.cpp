@@ -59,7 +59,7 @@ std::optional<double> CellTexts::dateSerial(const Cell& cell) const
   qsnf::DateParts parts;
   if (!qsnf::serialToParts(cell.value.number, date1904, &parts))
     return std::nullopt;
-  return qsnf::serialToOleDate(cell.value.number, date1904);
+  return date1904 ? cell.value.number + qsnf::kDate1904Offset : cell.value.number;
 }
 
 qsmodel::CellReader CellTexts::reader() const

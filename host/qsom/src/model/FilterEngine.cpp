@@ -1,6 +1,7 @@
 #include "FilterEngine.h"
 
-#include <QDate>
+#include <DateSerial.h>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,41 +11,20 @@ namespace qsmodel {
 
 namespace {
 
-const QDate& oleEpoch()
+// Calendar parts of a serial of the 1900 system (second precision).
+struct DateParts : qsnf::DateParts
 {
-  static const QDate epoch(1899, 12, 30);
-  return epoch;
-}
-
-} // namespace
+  bool hasTime() const { return hour || minute || second; }
+};
 
 DateParts datePartsOf(double serial)
 {
   DateParts p;
-  double days = std::floor(serial);
-  // Round to whole seconds so 10:30 does not come out as 10:29:59.
-  qint64 secs = qint64(std::llround((serial - days) * 86400.0));
-  if (secs >= 86400) {
-    secs -= 86400;
-    days += 1;
-  }
-  const QDate d = oleEpoch().addDays(qint64(days));
-  p.year = d.year();
-  p.month = d.month();
-  p.day = d.day();
-  p.hour = int(secs / 3600);
-  p.minute = int((secs / 60) % 60);
-  p.second = int(secs % 60);
+  qsnf::serialToParts(serial, false, &p);
   return p;
 }
 
-double serialOf(const DateParts& p)
-{
-  const QDate d(p.year, p.month, p.day);
-  if (!d.isValid())
-    return 0;
-  return double(oleEpoch().daysTo(d)) + (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
-}
+} // namespace
 
 std::optional<double> parseCriterionDate(const QString& text)
 {
@@ -53,16 +33,15 @@ std::optional<double> parseCriterionDate(const QString& text)
   const QRegularExpressionMatch m = re.match(text);
   if (!m.hasMatch())
     return std::nullopt;
-  DateParts p;
-  p.month = m.captured(1).toInt();
-  p.day = m.captured(2).toInt();
-  p.year = m.captured(3).toInt();
-  p.hour = m.captured(4).toInt();
-  p.minute = m.captured(5).toInt();
-  p.second = m.captured(6).toInt();
-  if (!QDate(p.year, p.month, p.day).isValid() || p.hour > 23 || p.minute > 59 || p.second > 59)
+  const int hour = m.captured(4).toInt();
+  const int minute = m.captured(5).toInt();
+  const int second = m.captured(6).toInt();
+  double serial = 0;
+  if (hour > 23 || minute > 59 || second > 59
+      || !qsnf::partsToSerial(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt(), hour, minute, second,
+                              false, &serial))
     return std::nullopt;
-  return serialOf(p);
+  return serial;
 }
 
 namespace {

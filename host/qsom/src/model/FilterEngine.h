@@ -50,18 +50,4 @@ void applyCriteria(const SheetData& s, FilterData& f, const CellReader& reader);
 // columns' criteria, ascending.
 ColumnItems columnItems(const SheetData& s, const FilterData& f, int col0, const CellReader& reader);
 
-// Calendar parts of a serial of the 1900 system.
-struct DateParts
-{
-  int year = 1899;
-  int month = 12;
-  int day = 30;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  bool hasTime() const { return hour || minute || second; }
-};
-DateParts datePartsOf(double serial);
-double serialOf(const DateParts& p);
-
 } // namespace qsmodel
