@@ -74,6 +74,22 @@ QList<KDcInfoC::Event> failEvents()
   return Host::instance()->usageEvents()->events(QStringLiteral("xo_qs_analyse_fail"));
 }
 
+// Stands in for the controller's and the panes' slots that bridges are connected to by name.
+class Listener : public QObject
+{
+  Q_OBJECT
+public:
+  QStringList heard;
+
+public slots:
+  void onFieldDataChanged(BOOL changed) { heard << QStringLiteral("fieldDataChanged %1").arg(changed); }
+  void onSendUnderstand() { heard << QStringLiteral("sendUnderstand"); }
+  void exitSmartAnalysis(KxWebViewJSContext& context)
+  {
+    heard << QStringLiteral("exit %1").arg(context.getValue(QStringLiteral("callback")).toString());
+  }
+};
+
 } // namespace
 
 class TestPageBridge : public QObject
@@ -662,6 +678,44 @@ private slots:
     QCOMPARE(receiver->page()->customMessages().first().value(QStringLiteral("type")).toString(),
              QStringLiteral("fieldsChanged"));
     QVERIFY(sender->page()->customMessages().isEmpty());
+  }
+
+  void connectionsBySignature()
+  {
+    auto list = loadedWidget();
+    auto interpretation = loadedWidget(InterpretationPage);
+    QVERIFY(list && interpretation);
+    KxQsFieldListJsApi* listBridge = fieldList(list.get());
+    auto* interpretationBridge = qobject_cast<KxQsInterpretationJsApi*>(interpretation->jsApi());
+    Listener listener;
+    // Spelled as the controller spells them.
+    QVERIFY(connect(listBridge, SIGNAL(FieldDataChanged(BOOL)), &listener, SLOT(onFieldDataChanged(BOOL))));
+    QVERIFY(connect(listBridge, SIGNAL(ReceiveData()), &listener, SLOT(onSendUnderstand())));
+    QVERIFY(connect(listBridge, SIGNAL(parseAnalysis(qint32)), interpretationBridge, SLOT(getAnalysisStatus(qint32))));
+    QVERIFY(connect(interpretationBridge, SIGNAL(notifyExit(KxWebViewJSContext&)), &listener,
+                    SLOT(exitSmartAnalysis(KxWebViewJSContext&))));
+
+    emit listBridge->FieldDataChanged(1);
+    emit listBridge->ReceiveData();
+    KxWebViewJSContext context;
+    context.setValue(QStringLiteral("callback"), QStringLiteral("onExit"));
+    emit interpretationBridge->notifyExit(context);
+    QCOMPARE(listener.heard, (QStringList{"fieldDataChanged 1", "sendUnderstand", "exit onExit"}));
+
+    enterAnalysis();
+    interpretation->page()->call(QStringLiteral("startDataAnalysis"), {}, QStringLiteral("onStatus"));
+    emit listBridge->parseAnalysis(AnalysisRequestFailed);
+    QCOMPARE(interpretation->page()->callbacks(QStringLiteral("onStatus")).size(), 1);
+    QVERIFY(list->page()->callbacks().isEmpty());
+  }
+
+  void themeEventWithoutABridgeIsHandled()
+  {
+    KQsSmartchartWebWidget widget(nullptr, m_window, 3, 0);
+    widget.init(kPageHost + kPagePath + "field", QStringLiteral("tavio"), true, 0);
+    QEvent theme(static_cast<QEvent::Type>(KxApplication::ThemeChangeEvent));
+    QVERIFY(QCoreApplication::sendEvent(&widget, &theme));
+    QVERIFY(widget.page()->callbacks().isEmpty());
   }
 
   void topLevelWindowIsTheHostWindow()

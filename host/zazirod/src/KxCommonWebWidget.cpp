@@ -2,6 +2,7 @@
 
 #include "zazirod/KxCommonJsApi.h"
 #include "zazirod/KxWebPage.h"
+#include "zazirod/KxWebViewJSContext.h"
 #include "zazirod/KxWebViewJsApiRunner.h"
 
 #include <QMetaObject>
@@ -31,6 +32,8 @@ KxCommonWebWidget::KxCommonWebWidget(QWidget* parent)
     : QWidget(parent), m_runner(std::make_unique<KxWebViewJsApiRunner>(this)),
       m_page(std::make_unique<KxWebPage>(this))
 {
+  // Bridges pass the call context through signals; by name too.
+  registerWebViewJSContextType();
   registry().push_back(this);
 }
 
