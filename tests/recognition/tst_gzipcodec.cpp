@@ -1,6 +1,7 @@
 #include "recognition/GzipCodec.h"
 
-#include <QProcess>
+#include "RunCommand.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -24,18 +25,6 @@ QByteArray jsonLike(int cells)
     out += "\"(" + QByteArray::number(i % 40) + ", " + QByteArray::number(i % 40) + ")\":{\"content\":\""
            + QByteArray::number(i * 7 % 1000) + "\"},";
   return out + "}}";
-}
-
-QByteArray runGzip(const QStringList& arguments, const QByteArray& input)
-{
-  QProcess gzip;
-  gzip.start(QStringLiteral("gzip"), arguments);
-  if (!gzip.waitForStarted())
-    return QByteArray();
-  gzip.write(input);
-  gzip.closeWriteChannel();
-  gzip.waitForFinished(60000);
-  return gzip.exitCode() == 0 ? gzip.readAllStandardOutput() : QByteArray();
 }
 
 QByteArray zlibCompress(const QByteArray& input)
@@ -120,9 +109,9 @@ void TestGzipCodec::interopWithGzipCommand_data()
 void TestGzipCodec::interopWithGzipCommand()
 {
   QFETCH(QByteArray, input);
-  QCOMPARE(runGzip({QStringLiteral("-dc")}, gzipped(input)), input);
+  QCOMPARE(runCommand(QStringLiteral("gzip"), {QStringLiteral("-dc")}, gzipped(input)), input);
 
-  const QByteArray theirs = runGzip({QStringLiteral("-9c")}, input);
+  const QByteArray theirs = runCommand(QStringLiteral("gzip"), {QStringLiteral("-9c")}, input);
   QVERIFY(!theirs.isEmpty());
   QByteArray back;
   QVERIFY(gzipUncompress(theirs, back));

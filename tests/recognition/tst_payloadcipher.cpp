@@ -3,7 +3,8 @@
 #include "qornet/KAesCodec.h"
 #include "zazirod/KPluginsSettings.h"
 
-#include <QProcess>
+#include "RunCommand.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,31 +17,24 @@ QByteArray randomKey()
   return key;
 }
 
+QStringList opensslEnc(const QByteArray& key, const QByteArray& iv, bool decrypt)
+{
+  QStringList arguments{QStringLiteral("enc"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
+                        QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
+  if (decrypt)
+    arguments << QStringLiteral("-d");
+  return arguments;
+}
+
 QByteArray opensslDecrypt(const QByteArray& key, const QString& text)
 {
   const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
-                 QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(bytes.left(16).toHex())});
-  openssl.waitForStarted();
-  openssl.write(bytes.mid(16));
-  openssl.closeWriteChannel();
-  openssl.waitForFinished();
-  return openssl.exitCode() == 0 ? openssl.readAllStandardOutput() : QByteArray("openssl failed");
+  return runCommand(QStringLiteral("openssl"), opensslEnc(key, bytes.left(16), true), bytes.mid(16));
 }
 
 QString opensslEncrypt(const QByteArray& key, const QByteArray& iv, const QByteArray& plain)
 {
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("enc"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
-                 QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())});
-  openssl.waitForStarted();
-  openssl.write(plain);
-  openssl.closeWriteChannel();
-  openssl.waitForFinished();
-  return QString::fromLatin1((iv + openssl.readAllStandardOutput()).toBase64());
+  return QString::fromLatin1((iv + runCommand(QStringLiteral("openssl"), opensslEnc(key, iv, false), plain)).toBase64());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "qornet/KAesCodec.h"
 
-#include <QProcess>
+#include "RunCommand.h"
+
 #include <QtTest>
 
 namespace {
@@ -25,18 +26,6 @@ QByteArray randomBytes(int n)
   if (!KAesCodec::generateAesKey(out, n))
     qFatal("no random bytes");
   return out;
-}
-
-QByteArray runOpenssl(const QStringList& arguments, const QByteArray& input)
-{
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"), arguments);
-  if (!openssl.waitForStarted())
-    return QByteArray();
-  openssl.write(input);
-  openssl.closeWriteChannel();
-  openssl.waitForFinished();
-  return openssl.exitCode() == 0 ? openssl.readAllStandardOutput() : QByteArray();
 }
 
 QStringList opensslEnc(const QByteArray& key, const QByteArray& iv, bool decrypt)
@@ -160,9 +149,9 @@ void TestAesCodec::interopWithOpenssl()
 
   QString ours;
   QVERIFY(KAesCodec::aesEncryptCBCMode(key, iv, plain, ours));
-  QCOMPARE(runOpenssl(opensslEnc(key, iv, true), QByteArray::fromBase64(ours.toLatin1())), plain);
+  QCOMPARE(runCommand(QStringLiteral("openssl"), opensslEnc(key, iv, true), QByteArray::fromBase64(ours.toLatin1())), plain);
 
-  const QByteArray theirs = runOpenssl(opensslEnc(key, iv, false), plain);
+  const QByteArray theirs = runCommand(QStringLiteral("openssl"), opensslEnc(key, iv, false), plain);
   QVERIFY(!theirs.isEmpty());
   QByteArray back;
   QVERIFY(KAesCodec::aesDecryptCBCMode(key, iv, QString::fromLatin1(theirs.toBase64()), back));
