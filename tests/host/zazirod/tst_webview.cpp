@@ -142,6 +142,19 @@ private slots:
     QCOMPARE(widget.page()->answers().size(), 1);
   }
 
+  void callsFromOtherThreadsAreRefused()
+  {
+    TestWidget widget;
+    widget.init(kPage, QStringLiteral("tavio"), true, 0);
+    KxPageAnswer answer;
+    answer.dispatched = true;
+    std::unique_ptr<QThread> thread(QThread::create([&] { answer = widget.page()->call(QStringLiteral("silent")); }));
+    thread->start();
+    QVERIFY(thread->wait(5000));
+    QVERIFY(!answer.dispatched);
+    QVERIFY(widget.bridge()->calls.isEmpty());
+  }
+
   void answerIsStoredInTheContext()
   {
     TestWidget widget;
