@@ -126,17 +126,14 @@ public:
     QS_OP_LIVE("IQsRange::setValue")
     if (qint64(m_rect.rowCount()) * m_rect.colCount() > kMaxCellWrite)
       return E_INVALIDARG;
-    const bool typedText = value.vt == VT_BSTR && opCore()->valueParsesText;
+    if (value.vt == (VT_ARRAY | VT_VARIANT))
+      return setArray(value.parray);
     const qsmodel::CellValue v = valueOfVariant(value);
     if (value.vt != VT_EMPTY && value.vt != VT_BSTR && v.isEmpty())
       return DISP_E_TYPEMISMATCH;
     for (int r = m_rect.r1; r <= m_rect.r2; ++r)
-      for (int c = m_rect.c1; c <= m_rect.c2; ++c) {
-        if (value.vt == VT_BSTR)
-          enterText(book(), m_sheet->id(), r, c, fromBstr(value.bstrVal), typedText);
-        else
-          qsmodel::setCellValue(*m_sheet->edit(EvCellValuesChanged), r, c, v);
-      }
+      for (int c = m_rect.c1; c <= m_rect.c2; ++c)
+        setCell(r, c, value, v);
     return S_OK;
   }
   HRESULT getNumberFormat(BSTR* out) override
@@ -329,6 +326,41 @@ public:
   const CellRect& rect() const { return m_rect; }
 
 private:
+  void setCell(int r, int c, const VARIANT& value, const qsmodel::CellValue& v)
+  {
+    if (value.vt == VT_BSTR)
+      enterText(book(), m_sheet->id(), r, c, fromBstr(value.bstrVal), opCore()->valueParsesText);
+    else
+      qsmodel::setCellValue(*m_sheet->edit(EvCellValuesChanged), r, c, v);
+  }
+
+  // A rows x columns array fills the block from its top-left; cells beyond the array stay.
+  HRESULT setArray(SAFEARRAY* array)
+  {
+    if (!array || SafeArrayGetDim(array) < 1 || SafeArrayGetDim(array) > 2)
+      return E_INVALIDARG;
+    const bool twoDims = SafeArrayGetDim(array) == 2;
+    LONG lo1 = 0, hi1 = -1, lo2 = 0, hi2 = 0;
+    SafeArrayGetLBound(array, 1, &lo1);
+    SafeArrayGetUBound(array, 1, &hi1);
+    if (twoDims) {
+      SafeArrayGetLBound(array, 2, &lo2);
+      SafeArrayGetUBound(array, 2, &hi2);
+    }
+    // A one-dimensional array is one row.
+    const int rows = twoDims ? hi1 - lo1 + 1 : 1;
+    const int cols = twoDims ? hi2 - lo2 + 1 : hi1 - lo1 + 1;
+    for (int i = 0; i < std::min(rows, m_rect.rowCount()); ++i)
+      for (int j = 0; j < std::min(cols, m_rect.colCount()); ++j) {
+        const LONG index[2] = {twoDims ? lo1 + i : lo1 + j, lo2 + j};
+        Variant element;
+        if (FAILED(SafeArrayGetElement(array, index, element.ptr())))
+          return E_INVALIDARG;
+        setCell(m_rect.r1 + i, m_rect.c1 + j, element.get(), valueOfVariant(element.get()));
+      }
+    return S_OK;
+  }
+
   // One cell gives its value; a block gives a rows x columns array (1-based) of values.
   HRESULT values(bool asDate, VARIANT* out) const
   {

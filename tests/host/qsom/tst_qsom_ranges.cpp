@@ -151,12 +151,17 @@ void TestQsomRanges::rangeCellsRowsAndColumns()
   SafeArrayGetElement(values.get().parray, at, c.ptr());
   QCOMPARE(c.toQString(), QStringLiteral("c"));
 
+  // Writing the array back into another block copies the cells.
+  QsPtr<IQsRange> copy = rangeOf(sheet.get(), 10, 0, 12, 1);
+  QVERIFY(SUCCEEDED(copy->setValue(values.get())));
+  QCOMPARE(rangeText(rangeOf(sheet.get(), 12, 1, 12, 1).get()), QStringLiteral("f"));
+
   QVERIFY(SUCCEEDED(block->clear()));
   QCOMPARE(rangeText(f.get()), QString());
   QsPtr<IQsRange> used;
   sheet->getUsedRange(used.put());
-  used->count(&n);
-  QCOMPARE(n, 1L);
+  used->row(&n);
+  QCOMPARE(n, 11L);
 }
 
 void TestQsomRanges::rangeHiddenLinesAndValidityAfterDeletion()

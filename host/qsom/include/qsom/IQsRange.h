@@ -33,7 +33,8 @@ struct IQsRange : IKCoreObject
   virtual HRESULT getValue(VARIANT* out) = 0;
   // As getValue, but dates stay VT_R8.
   virtual HRESULT getValue2(VARIANT* out) = 0;
-  // Stores into every cell; VT_BSTR as literal text (or typed entry, see QsHost).
+  // Stores into every cell; VT_BSTR as literal text (or typed entry, see QsHost). An
+  // array (rows x columns, or one row) fills the block from its top-left.
   virtual HRESULT setValue(VARIANT value) = 0;
   virtual HRESULT getNumberFormat(BSTR* out) = 0;
   virtual HRESULT setNumberFormat(BSTR format) = 0;
