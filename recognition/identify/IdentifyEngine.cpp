@@ -231,10 +231,11 @@ bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex,
         fresh = IdentifyCells(r, c);
         m_source.readCell(r, c, fresh);
         if (!fresh.isSingleCell()) {
+          // An area that does not hold the cell is no area of it.
           if (fresh.contains(r, c))
             merges.add(fresh);
           else
-            fresh = IdentifyCells(r, c);
+            static_cast<IdentifyRange&>(fresh) = IdentifyRange(r, r, c, c);
         }
         cell = &fresh;
       }
