@@ -62,6 +62,8 @@ private slots:
   void sheetDeletedWhileScanYields();
   void cancelledDuringScan();
   void lineFilterBlocksAndCompaction();
+  void lineFilterCompaction_data();
+  void lineFilterCompaction();
 
   void exportSmallBlock();
   void exportSkipsEmptyRows();
@@ -227,6 +229,38 @@ void TestIdentifyScan::lineFilterBlocksAndCompaction()
   QCOMPARE(info.keys(), (QStringList{"0", "1"}));
   QCOMPARE(info.value("1").toObject().value("(1, 1)").toObject().value("content").toString(), QStringLiteral("i"));
   QCOMPARE(table.value("cellCount").toInt(), 4);
+}
+
+void TestIdentifyScan::lineFilterCompaction_data()
+{
+  // Rows 2 and 3 are excluded.
+  QTest::addColumn<int>("index");
+  QTest::addColumn<int>("first");
+  QTest::addColumn<int>("last");
+  QTest::newRow("below the excluded lines") << 1 << 1 << 1;
+  QTest::newRow("first excluded line") << 2 << 2 << 1;
+  QTest::newRow("second excluded line") << 3 << 2 << 1;
+  QTest::newRow("after them") << 4 << 2 << 2;
+}
+
+void TestIdentifyScan::lineFilterCompaction()
+{
+  QFETCH(int, index);
+  QFETCH(int, first);
+  QFETCH(int, last);
+  const IdentifyLineFilter filter(IdentifyRange(0, 9, 0, 9), {3, 2, 3}, {});
+  QCOMPARE(filter.compactFirstRow(index), first);
+  QCOMPARE(filter.compactLastRow(index), last);
+  QCOMPARE(filter.compactFirstColumn(index), index);
+
+  // A merged area over rows 1-3 is written with its compacted rows.
+  FakeCellSource source(QStringLiteral("a\nm\n\n\ne"));
+  source.addMerge(1, 3, 0, 0);
+  const QJsonObject table = tableObject(source, IdentifyRange(0, 4, 0, 0), nullptr, &filter);
+  const QJsonObject merged = table.value("tableInfo").toObject().value("1").toObject().value("(0, 0)").toObject();
+  QCOMPARE(merged.value("mergerows").toString(), QStringLiteral("(1, 1)"));
+  QVERIFY(!merged.contains("merge"));
+  QCOMPARE(table.value("tableEnd").toArray(), (QJsonArray{2, 0}));
 }
 
 void TestIdentifyScan::exportSmallBlock()
