@@ -94,6 +94,7 @@ void BookImpl::shutdown()
   m_sheets->releaseBook();
   m_coreBook->releaseBook();
   m_undoObject->releaseBook();
+  shutdownPivotObjects();
   m_sheetObjects.clear();
   m_coreSheets.clear();
   m_filters.clear();
@@ -197,7 +198,8 @@ HRESULT BookImpl::getUndoTransaction(IQsUndoTransaction** out)
 HRESULT BookImpl::getPivotCaches(IQsPivotCaches** out)
 {
   QS_OP_LIVE_OUT("IQsWorkbook::getPivotCaches", out)
-  return E_NOTIMPL;
+  *out = makePivotCaches(this).detach();
+  return S_OK;
 }
 
 HRESULT BookImpl::insertSheet(int index0, BSTR nameText, IQsWorksheet** out, int, int)
@@ -286,6 +288,8 @@ CoreSheetImpl* BookImpl::coreSheetObject(int sheetId)
   auto it = m_coreSheets.find(sheetId);
   if (it != m_coreSheets.end())
     return it->get();
+  if (!m_state.find(sheetId))
+    return nullptr;
   QsPtr<CoreSheetImpl> c = QsPtr<CoreSheetImpl>::adopt(new CoreSheetImpl(this, sheetId));
   m_coreSheets.insert(sheetId, c);
   return c.get();
@@ -325,6 +329,9 @@ int BookImpl::addSheet(int index0, const QString& sheetName)
     st.sheets.append(s);
   else
     st.sheets.insert(index0, s);
+  // Entities exist from their creation, so the live-object count does not grow on reads.
+  sheetObject(s.id);
+  coreSheetObject(s.id);
   return s.id;
 }
 
@@ -410,8 +417,56 @@ void BookImpl::clearHistory()
   m_callBefore.reset();
 }
 
+namespace {
+
+// Drops the map's hold on entities that left the model and that nobody else holds; a
+// held one stays, so that a rollback bringing it back revives the same object.
+template <class Map, class Present>
+void pruneMap(Map& map, Present present)
+{
+  for (auto it = map.begin(); it != map.end();) {
+    if (!present(it.key()) && it.value()->refCount() == 1)
+      it = map.erase(it);
+    else
+      ++it;
+  }
+}
+
+} // namespace
+
+void BookImpl::prune()
+{
+  QSet<int> filters;
+  QSet<int> lists;
+  for (const SheetState& s : m_state.sheets) {
+    if (s.data.autoFilter)
+      filters.insert(s.data.autoFilter->id);
+    for (const qsmodel::ListObjectData& l : s.data.lists) {
+      lists.insert(l.id);
+      filters.insert(l.filter.id);
+    }
+  }
+  pruneMap(m_filters, [&](int id) { return filters.contains(id); });
+  pruneMap(m_lists, [&](int id) { return lists.contains(id); });
+  pruneMap(m_coreSheets, [&](int id) { return m_state.find(id) != nullptr; });
+  pruneMap(m_sheetObjects, [&](int id) { return m_state.find(id) != nullptr; });
+  // What a rollback or undo brought back exists again as an object.
+  for (const SheetState& s : m_state.sheets) {
+    sheetObject(s.id);
+    coreSheetObject(s.id);
+    if (s.data.autoFilter)
+      filterObject(s.data.autoFilter->id, s.id);
+    for (const qsmodel::ListObjectData& l : s.data.lists) {
+      listObject(l.id, s.id);
+      filterObject(l.filter.id, s.id);
+    }
+  }
+}
+
 void BookImpl::finishCall()
 {
+  if (m_open)
+    prune();
   if (!m_callBefore)
     return;
   pushStep({*m_callBefore, m_state, QString()});

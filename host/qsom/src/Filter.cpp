@@ -113,6 +113,7 @@ public:
     list.filter.id = book->nextEntityId();
     list.filter.area = rect;
     d->lists.append(list);
+    book->filterObject(list.filter.id, m_sheet->id());
     ListObjectImpl* obj = book->listObject(list.id, m_sheet->id());
     obj->AddRef();
     *out = obj;
@@ -226,6 +227,7 @@ HRESULT applyAutoFilter(SheetImpl* sheet, const CellRect& rect, const VARIANT& f
       created.id = book->nextEntityId();
       created.area = area;
       d->autoFilter = created;
+      book->filterObject(created.id, sheet->id());
     }
     f = &*d->autoFilter;
   }

@@ -226,6 +226,7 @@ struct Loader
       f.id = book->nextEntityId();
       f.area = *r;
       sheet()->autoFilter = f;
+      book->filterObject(f.id, sheetId);
       return true;
     }
     if (keyword == QLatin1String("list")) {
@@ -240,6 +241,8 @@ struct Loader
       l.filter.id = book->nextEntityId();
       l.filter.area = *r;
       sheet()->lists.append(l);
+      book->listObject(l.id, sheetId);
+      book->filterObject(l.filter.id, sheetId);
       return true;
     }
     return fail(lineNo, QStringLiteral("unknown directive \"%1\"").arg(keyword));

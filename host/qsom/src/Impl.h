@@ -26,6 +26,9 @@
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
 
+#include <qsom/IQsFont.h>
+#include <qsom/IQsPivot.h>
+
 #include <QPointer>
 #include <QVector>
 
@@ -225,6 +228,7 @@ struct TypedEntry
 TypedEntry typedEntry(const QString& text, const QString& currentFormat, bool date1904);
 
 class SheetsImpl;
+class PivotObjects;
 class CoreBookImpl;
 class CoreSheetImpl;
 class UndoImpl;
@@ -280,6 +284,8 @@ public:
   CoreSheetImpl* coreSheetObject(int sheetId);
   FilterImpl* filterObject(int filterId, int sheetId);
   ListObjectImpl* listObject(int listId, int sheetId);
+  PivotObjects& pivotObjects();
+  void shutdownPivotObjects();
   SheetsImpl* sheetsObject() const { return m_sheets.get(); }
   CoreBookImpl* coreBookObject() const { return m_coreBook.get(); }
   HostCore* core() const { return m_core; }
@@ -301,6 +307,9 @@ public:
   int undoSteps() const { return m_undo.size(); }
   // Forgets the history (after the driver set the workbook up).
   void clearHistory();
+  // Releases entities that left the model and are held by nobody else, and makes the
+  // entities of the current state.
+  void prune();
   int batchDepth = 0;
 
   // --- settings ---
@@ -347,12 +356,28 @@ private:
   QHash<int, QsPtr<CoreSheetImpl>> m_coreSheets;
   QHash<int, QsPtr<FilterImpl>> m_filters;
   QHash<int, QsPtr<ListObjectImpl>> m_lists;
+  std::shared_ptr<PivotObjects> m_pivotObjects;
 };
+
+// Release of a workbook entity: when only the workbook's map still holds an entity that
+// left the model, the map lets go of it too, so the live-object count returns to what it
+// was before the entity came.
+template <class Base, class Entity>
+ULONG releaseEntity(Entity* self, BookImpl* book)
+{
+  const ULONG left = self->Base::Release();
+  if (left == 1 && book && book->isOpen() && self->opGone()) {
+    book->prune();
+    return 0;
+  }
+  return left;
+}
 
 class SheetImpl final : public ComObject<IQsWorksheet>
 {
 public:
   SheetImpl(BookImpl* book, int id);
+  ULONG Release() override { return releaseEntity<ComObject<IQsWorksheet>>(this, m_book.get()); }
 
   HRESULT getWorkbook(IQsWorkbook** out) override;
   HRESULT getApplication(IUnknown** out) override;
@@ -447,6 +472,7 @@ class CoreSheetImpl final : public ComObject<IQsCoreSheet>
 {
 public:
   CoreSheetImpl(BookImpl* book, int sheetId) : m_book(QsPtr<BookImpl>::share(book)), m_sheetId(sheetId) {}
+  ULONG Release() override { return releaseEntity<ComObject<IQsCoreSheet>>(this, m_book.get()); }
   HRESULT getSheetIndex(int* out) override;
   const BookLimits* getLimits() override { return m_book ? m_book->limits() : nullptr; }
   HRESULT getCoreBook(IQsCoreBook** out) override;
@@ -472,6 +498,7 @@ class FilterImpl final : public ComObject<IQsFilter, IQsAutoFilterCore>
 {
 public:
   FilterImpl(BookImpl* book, int filterId, int sheetId) : m_book(QsPtr<BookImpl>::share(book)), m_filterId(filterId), m_sheetId(sheetId) {}
+  ULONG Release() override { return releaseEntity<ComObject<IQsFilter, IQsAutoFilterCore>>(this, m_book.get()); }
   HRESULT getRangeRecord(RANGE* out) override;
   HRESULT showAll() override;
   HRESULT getColumnItems(int col0, int flags, int reserved1, int reserved2, IQsFilterColumn** column,
@@ -493,6 +520,7 @@ class ListObjectImpl final : public ComObject<IQsListObject>
 {
 public:
   ListObjectImpl(BookImpl* book, int listId, int sheetId) : m_book(QsPtr<BookImpl>::share(book)), m_listId(listId), m_sheetId(sheetId) {}
+  ULONG Release() override { return releaseEntity<ComObject<IQsListObject>>(this, m_book.get()); }
   HRESULT getRange(IQsRange** out) override;
   HRESULT getShowAutoFilter(VARIANT_BOOL* out) override;
   HRESULT setShowAutoFilter(VARIANT_BOOL show) override;
@@ -547,6 +575,16 @@ void refilter(BookImpl* book, qsmodel::SheetData& data);
 
 // Writes a value into a cell as typed (typed = true) or as literal text.
 void enterText(BookImpl* book, int sheetId, int r, int c, const QString& text, bool typed);
+// Pivot tables (Pivot.cpp).
+QsPtr<IQsPivotCaches> makePivotCaches(BookImpl* book);
+QsPtr<IQsPivotTables> makePivotTables(SheetImpl* sheet);
+// The table whose full range holds the cell, or null.
+QsPtr<IQsPivotTable> pivotTableAtCell(SheetImpl* sheet, int r, int c);
+// Before rect is cleared: drops the tables it covers; E_FAIL when it cuts into one.
+HRESULT dropPivotTablesIn(SheetImpl* sheet, const qsmodel::CellRect& rect);
+QsPtr<IQsFont> makeFont(SheetImpl* sheet, const qsmodel::CellRect& rect);
+QString dumpPivots(const BookImpl* book);
+
 // A variant as a cell value.
 qsmodel::CellValue valueOfVariant(const VARIANT& v);
 // The cell's value as a variant (dates as VT_DATE when asDate).

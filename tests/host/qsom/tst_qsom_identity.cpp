@@ -18,6 +18,7 @@ private slots:
   void closedWorkbookDisposesEverything();
   void callsAfterHostShutdownDoNotCrash();
   void referencesReturnToBaseline();
+  void liveObjectsBackToBaselineAfterReadsAndRollback();
 };
 
 void TestQsomIdentity::sheetIdentityAcrossInterfacesAndRoutes()
@@ -264,6 +265,40 @@ void TestQsomIdentity::referencesReturnToBaseline()
     QVERIFY(QsHost::liveObjects() > baseline);
   }
   QCOMPARE(QsHost::liveObjects(), baseline);
+}
+
+void TestQsomIdentity::liveObjectsBackToBaselineAfterReadsAndRollback()
+{
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(QStringLiteral("| k | v |\n| a | 1 |\n| b | 2 |\nsheet Two"));
+  const int baseline = QsHost::liveObjects();
+  {
+    QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+    QsPtr<IQsCoreSheet> core = coreSheetOf(sheet.get());
+    QsPtr<IQsUndoTransaction> undo;
+    book->getUndoTransaction(undo.put());
+    undo->begin(1);
+    Variant result;
+    rangeOf(sheet.get(), 0, 0, 2, 1)->autoFilter(Variant().get(), Variant().get(), Variant::fromInt(1).get(),
+                                                 Variant().get(), Variant().get(), result.put());
+    QsPtr<IQsFilter> filter;
+    sheet->getFilter(filter.put());
+    QVERIFY(filter);
+    QsPtr<IQsSheets> sheets;
+    book->getWorksheets(sheets.put());
+    QsPtr<IQsWorksheet> added;
+    sheets->add(Variant().get(), Variant().get(), Variant().get(), Variant().get(), added.put());
+    undo->rollback();
+    QCOMPARE(filter->showAll(), QS_E_DISPOSED);
+  }
+  // What the rolled-back transaction made is gone once nobody holds it.
+  QCOMPARE(QsHost::liveObjects(), baseline);
+  // A deleted sheet nobody holds goes too; undoing the deletion brings an object back.
+  sheetAt(book.get(), 1)->deleteSheet(0);
+  QCOMPARE(QsHost::liveObjects(), baseline - 2);
+  QVERIFY(h.host->undo(book.get()));
+  QCOMPARE(QsHost::liveObjects(), baseline);
+  QCOMPARE(sheetName(sheetAt(book.get(), 1).get()), QStringLiteral("Two"));
 }
 
 QTEST_GUILESS_MAIN(TestQsomIdentity)
