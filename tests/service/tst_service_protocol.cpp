@@ -759,7 +759,7 @@ private slots:
                                                 ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20), 300);
         QVERIFY(result.timedOut);
         QCOMPARE(result.status, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(m_service->lastExchange("teval").clientGone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->lastExchange("teval").clientGone, 3000);
     }
 
     void dropIsRepeatedForResends()
@@ -1000,7 +1000,7 @@ private slots:
             // The address names the server too.
             QNetworkRequest byAddress(QUrl(QStringLiteral("https://127.0.0.1:%1/api/v1/recog/teval").arg(m_service->port())));
             QNetworkReply* reply = m_client->manager().get(byAddress);
-            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
             QCOMPARE(reply->error(), QNetworkReply::ProtocolInvalidOperationError);  // 400: no client headers
             delete reply;
         } else {
@@ -1038,7 +1038,7 @@ private slots:
         clock.start();
         m_service->stop();
         QVERIFY(clock.elapsed() < 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 3000);
         QVERIFY(reply->error() != QNetworkReply::NoError);
         delete reply;
         m_service->stop();  // twice is harmless
@@ -1061,7 +1061,7 @@ private slots:
         QProcess process;
         process.start(exe, {"--config", file.fileName()});
         QVERIFY(process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 5000);
         const QByteArray line = process.readLine().trimmed();
         QVERIFY2(line.startsWith("port="), line.constData());
         const int port = line.mid(5).toInt();
@@ -1072,7 +1072,7 @@ private slots:
         for (const auto& h : ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20))
             request.setRawHeader(h.first, h.second);
         QNetworkReply* reply = manager.get(request);
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         QCOMPARE(answer.value("data").toObject().value("is_pass").toBool(true), false);
         delete reply;

@@ -94,7 +94,6 @@ void BookImpl::shutdown()
   m_sheets->releaseBook();
   m_coreBook->releaseBook();
   m_undoObject->releaseBook();
-  shutdownPivotObjects();
   m_sheetObjects.clear();
   m_coreSheets.clear();
   m_filters.clear();
@@ -198,8 +197,7 @@ HRESULT BookImpl::getUndoTransaction(IQsUndoTransaction** out)
 HRESULT BookImpl::getPivotCaches(IQsPivotCaches** out)
 {
   QS_OP_LIVE_OUT("IQsWorkbook::getPivotCaches", out)
-  *out = makePivotCaches(this).detach();
-  return S_OK;
+  return E_NOTIMPL;
 }
 
 HRESULT BookImpl::insertSheet(int index0, BSTR nameText, IQsWorksheet** out, int, int)

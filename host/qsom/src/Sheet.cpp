@@ -183,7 +183,26 @@ private:
   int m_sheetId;
 };
 
-// A sheet's shapes; none exist in this model yet.
+// A sheet's pivot tables and shapes; none exist in this model yet, so both are empty.
+class PivotTablesImpl final : public ComObject<IQsPivotTables>
+{
+public:
+  HRESULT count(long* out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = 0;
+    return S_OK;
+  }
+  HRESULT item(VARIANT, IQsPivotTable** out) override
+  {
+    if (!out)
+      return E_POINTER;
+    *out = nullptr;
+    return DISP_E_BADINDEX;
+  }
+};
+
 class ShapesImpl final : public ComObject<IQsShapes>
 {
 public:
@@ -458,7 +477,7 @@ HRESULT SheetImpl::getPivotTables(VARIANT index, IUnknown** out)
 {
   QS_OP_LIVE_OUT("IQsWorksheet::getPivotTables", out)
   if (index.vt == VT_EMPTY || (index.vt == VT_ERROR && index.scode == DISP_E_PARAMNOTFOUND)) {
-    *out = makePivotTables(this).detach();
+    *out = static_cast<IQsPivotTables*>(new PivotTablesImpl);
     return S_OK;
   }
   return DISP_E_BADINDEX;

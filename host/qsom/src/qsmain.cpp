@@ -1,6 +1,5 @@
 // Core library functions: object creation, the text reader, tokens and grid-area writers.
 #include "Impl.h"
-#include "PivotImpl.h"
 
 #include <qsom/qsmain.h>
 
@@ -76,6 +75,19 @@ private:
   bool m_set = false;
 };
 
+class AppLogicImpl final : public ComObject<IQsAppLogic>
+{
+public:
+  HRESULT init(IQsWorkbook* book) override
+  {
+    m_book = QsPtr<IQsWorkbook>::share(book);
+    return S_OK;
+  }
+
+private:
+  QsPtr<IQsWorkbook> m_book;
+};
+
 template <class T>
 HRESULT handOut(T* object, REFIID iid, void** out)
 {
@@ -138,7 +150,7 @@ HRESULT _applogic_CreateObject(REFCLSID clsid, REFIID iid, void** out)
   QS_FREE_OP("_applogic_CreateObject")
   if (clsid != CLSID_QsAppLogic())
     return E_NOINTERFACE;
-  return handOut(makeAppLogic().detach(), iid, out);
+  return handOut(new AppLogicImpl, iid, out);
 }
 
 HRESULT TokenToVariant(const QsToken* token, VARIANT* out)
