@@ -2,6 +2,8 @@
 // narrow the other columns' lists, date criteria, and the filters of list objects.
 #include "QsomTestSupport.h"
 
+#include <cstring>
+
 namespace {
 
 const char* kTable = R"(| Name | Region | Amount |
@@ -77,6 +79,7 @@ private slots:
   void filterBadCriterionChangesNothing();
   void autoFilterOnOneCellTakesCurrentRegion();
   void listObjectFilterFollowsButtons();
+  void filterHiddenRowsLeaveTheEvaluator();
 };
 
 void TestQsomFilter::filterListsDistinctItemsWithBlanks()
@@ -309,6 +312,34 @@ void TestQsomFilter::listObjectFilterFollowsButtons()
   int n = 0;
   lists->count(&n);
   QCOMPARE(n, 1);
+}
+
+void TestQsomFilter::filterHiddenRowsLeaveTheEvaluator()
+{
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(QString::fromUtf8(kTable));
+  QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+  QVERIFY(SUCCEEDED(filterOn(rangeOf(sheet.get(), 0, 0, 5, 2).get(), 2, Variant::fromString(QStringLiteral("south")))));
+  QsPtr<IQsStatEvaluator> eval;
+  cellServiceOf(book.get())->getStatEvaluator(eval.put());
+  QsToken* ref = nullptr;
+  QVERIFY(SUCCEEDED(CreateStRefToken(0x20000F, 0, &ref)));
+  ref->w0 = (ref->w0 & 0xFFEC000Fu) | 0x20000Fu;
+  const std::int32_t words[6] = {0, 0, 1, 5, 2, 2};
+  std::memcpy(&ref->w[1], words, sizeof words);
+  eval->reset(0);
+  QVERIFY(SUCCEEDED(eval->addReference(ref)));
+  QsToken* m = nullptr;
+  QVERIFY(SUCCEEDED(eval->getResult(&m)));
+  // Only the south rows (7 and 1) count while the filter is in place.
+  const QsToken* count = nullptr;
+  const QsToken* sum = nullptr;
+  GetMatrixTokenElement(m, 2, 0, &count);
+  GetMatrixTokenElement(m, 5, 0, &sum);
+  QCOMPARE(qsTokenInt(count), 2);
+  QCOMPARE(qsTokenInt(sum), 8);
+  DestroyExecToken(m);
+  DestroyExecToken(ref);
 }
 
 QTEST_GUILESS_MAIN(TestQsomFilter)
