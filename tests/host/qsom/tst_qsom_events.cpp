@@ -70,6 +70,7 @@ private slots:
   void eventFiltersMayRemoveThemselvesWhileNotified();
   void eventCloseFromWindowAndWindowSelection();
   void eventWindowActivationSwitchesItsWorkbook();
+  void eventGroupsReachOnlyTheirSinks();
 };
 
 void TestQsomEvents::eventOrderOnSheetAndWorkbookSwitch()
@@ -306,6 +307,24 @@ void TestQsomEvents::eventWindowActivationSwitchesItsWorkbook()
   events->unadvise(&active);
   h.host->closeCoreWindow(first.get());
   h.host->closeCoreWindow(second.get());
+}
+
+void TestQsomEvents::eventGroupsReachOnlyTheirSinks()
+{
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(QStringLiteral("sheet A\nsheet B"));
+  QsPtr<IQsEventService> events;
+  h.app->getEventService(events.put());
+  EventRecorder data, document;
+  events->advise(QsEventGroupDataService, &data);
+  events->advise(QsEventGroupDocument, &document);
+  QCOMPARE(h.host->fireEvent(QsEventGroupDataService, 0x1234, nullptr), 1);
+  sheetAt(book.get(), 1)->activate(0);
+  QCOMPARE(data.log, QStringList({"ev:1234"}));
+  QCOMPARE(document.log, QStringList({"ev:8000a"}));
+  events->unadvise(&data);
+  QCOMPARE(h.host->fireEvent(QsEventGroupDataService, 0x1234, nullptr), 0);
+  events->unadvise(&document);
 }
 
 QTEST_GUILESS_MAIN(TestQsomEvents)
