@@ -94,6 +94,7 @@ void BookImpl::shutdown()
   m_sheets->releaseBook();
   m_coreBook->releaseBook();
   m_undoObject->releaseBook();
+  shutdownPivotObjects();
   m_sheetObjects.clear();
   m_coreSheets.clear();
   m_filters.clear();
@@ -197,7 +198,8 @@ HRESULT BookImpl::getUndoTransaction(IQsUndoTransaction** out)
 HRESULT BookImpl::getPivotCaches(IQsPivotCaches** out)
 {
   QS_OP_LIVE_OUT("IQsWorkbook::getPivotCaches", out)
-  return E_NOTIMPL;
+  *out = makePivotCaches(this).detach();
+  return S_OK;
 }
 
 HRESULT BookImpl::insertSheet(int index0, BSTR nameText, IQsWorksheet** out, int, int)
@@ -459,6 +461,7 @@ void BookImpl::prune()
       filterObject(l.filter.id, s.id);
     }
   }
+  prunePivotObjects();
 }
 
 void BookImpl::finishCall()

@@ -126,6 +126,9 @@ QString dumpBook(const BookImpl* book)
                  .arg(l.showAutoFilter)
                  .arg(filterText(l.filter));
   }
+  const QString pivots = dumpPivots(book);
+  if (!pivots.isEmpty())
+    out << pivots;
   return out.join(QLatin1Char('\n'));
 }
 

@@ -26,6 +26,9 @@
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
 
+#include <qsom/IQsFont.h>
+#include <qsom/IQsPivot.h>
+
 #include <QPointer>
 #include <QVector>
 
@@ -225,6 +228,7 @@ struct TypedEntry
 TypedEntry typedEntry(const QString& text, const QString& currentFormat, bool date1904);
 
 class SheetsImpl;
+class PivotObjects;
 class CoreBookImpl;
 class CoreSheetImpl;
 class UndoImpl;
@@ -280,6 +284,9 @@ public:
   CoreSheetImpl* coreSheetObject(int sheetId);
   FilterImpl* filterObject(int filterId, int sheetId);
   ListObjectImpl* listObject(int listId, int sheetId);
+  PivotObjects& pivotObjects();
+  void shutdownPivotObjects();
+  void prunePivotObjects();
   SheetsImpl* sheetsObject() const { return m_sheets.get(); }
   CoreBookImpl* coreBookObject() const { return m_coreBook.get(); }
   HostCore* core() const { return m_core; }
@@ -350,6 +357,7 @@ private:
   QHash<int, QsPtr<CoreSheetImpl>> m_coreSheets;
   QHash<int, QsPtr<FilterImpl>> m_filters;
   QHash<int, QsPtr<ListObjectImpl>> m_lists;
+  std::shared_ptr<PivotObjects> m_pivotObjects;
 };
 
 // Release of a workbook entity: when only the workbook's map still holds an entity that
@@ -568,6 +576,16 @@ void refilter(BookImpl* book, qsmodel::SheetData& data);
 
 // Writes a value into a cell as typed (typed = true) or as literal text.
 void enterText(BookImpl* book, int sheetId, int r, int c, const QString& text, bool typed);
+// Pivot tables (Pivot.cpp).
+QsPtr<IQsPivotCaches> makePivotCaches(BookImpl* book);
+QsPtr<IQsPivotTables> makePivotTables(SheetImpl* sheet);
+// The table whose full range holds the cell, or null.
+QsPtr<IQsPivotTable> pivotTableAtCell(SheetImpl* sheet, int r, int c);
+// Before rect is cleared: drops the tables it covers; E_FAIL when it cuts into one.
+HRESULT dropPivotTablesIn(SheetImpl* sheet, const qsmodel::CellRect& rect);
+QsPtr<IQsFont> makeFont(SheetImpl* sheet, const qsmodel::CellRect& rect);
+QString dumpPivots(const BookImpl* book);
+
 // A variant as a cell value.
 qsmodel::CellValue valueOfVariant(const VARIANT& v);
 // The cell's value as a variant (dates as VT_DATE when asDate).

@@ -171,6 +171,8 @@ public:
   HRESULT clear() override
   {
     QS_OP_LIVE("IQsRange::clear")
+    if (FAILED(dropPivotTablesIn(m_sheet.get(), m_rect)))
+      return E_FAIL;
     qsmodel::SheetData* d = m_sheet->edit(EvCellValuesChanged);
     book()->editSheet(m_sheet->id(), EvFormatsChanged);
     qsmodel::clearRect(*d, m_rect);
@@ -246,6 +248,7 @@ public:
   HRESULT getPivotTable(IQsPivotTable** out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getPivotTable", out)
+    *out = pivotTableAtCell(m_sheet.get(), m_rect.r1, m_rect.c1).detach();
     return S_OK;
   }
   HRESULT getListObject(IQsListObject** out) override
@@ -283,6 +286,12 @@ public:
   {
     QS_OP_LIVE_OUT("IQsRange::getEntireColumns", out)
     *out = makeRange(m_sheet.get(), CellRect{0, m_rect.c1, book()->limits()->rowCount - 1, m_rect.c2}).detach();
+    return S_OK;
+  }
+  HRESULT getFont(IQsFont** out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getFont", out)
+    *out = makeFont(m_sheet.get(), m_rect).detach();
     return S_OK;
   }
   HRESULT setRowHeight(VARIANT height) override

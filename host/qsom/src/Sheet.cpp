@@ -183,26 +183,7 @@ private:
   int m_sheetId;
 };
 
-// A sheet's pivot tables and shapes; none exist in this model yet, so both are empty.
-class PivotTablesImpl final : public ComObject<IQsPivotTables>
-{
-public:
-  HRESULT count(long* out) override
-  {
-    if (!out)
-      return E_POINTER;
-    *out = 0;
-    return S_OK;
-  }
-  HRESULT item(VARIANT, IQsPivotTable** out) override
-  {
-    if (!out)
-      return E_POINTER;
-    *out = nullptr;
-    return DISP_E_BADINDEX;
-  }
-};
-
+// A sheet's shapes; none exist in this model yet.
 class ShapesImpl final : public ComObject<IQsShapes>
 {
 public:
@@ -477,7 +458,7 @@ HRESULT SheetImpl::getPivotTables(VARIANT index, IUnknown** out)
 {
   QS_OP_LIVE_OUT("IQsWorksheet::getPivotTables", out)
   if (index.vt == VT_EMPTY || (index.vt == VT_ERROR && index.scode == DISP_E_PARAMNOTFOUND)) {
-    *out = static_cast<IQsPivotTables*>(new PivotTablesImpl);
+    *out = makePivotTables(this).detach();
     return S_OK;
   }
   return DISP_E_BADINDEX;

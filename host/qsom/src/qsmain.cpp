@@ -1,5 +1,6 @@
 // Core library functions: object creation, the text reader, tokens and grid-area writers.
 #include "Impl.h"
+#include "PivotImpl.h"
 
 #include <qsom/qsmain.h>
 
@@ -75,19 +76,6 @@ private:
   bool m_set = false;
 };
 
-class AppLogicImpl final : public ComObject<IQsAppLogic>
-{
-public:
-  HRESULT init(IQsWorkbook* book) override
-  {
-    m_book = QsPtr<IQsWorkbook>::share(book);
-    return S_OK;
-  }
-
-private:
-  QsPtr<IQsWorkbook> m_book;
-};
-
 template <class T>
 HRESULT handOut(T* object, REFIID iid, void** out)
 {
@@ -150,7 +138,7 @@ HRESULT _applogic_CreateObject(REFCLSID clsid, REFIID iid, void** out)
   QS_FREE_OP("_applogic_CreateObject")
   if (clsid != CLSID_QsAppLogic())
     return E_NOINTERFACE;
-  return handOut(new AppLogicImpl, iid, out);
+  return handOut(makeAppLogic().detach(), iid, out);
 }
 
 HRESULT TokenToVariant(const QsToken* token, VARIANT* out)

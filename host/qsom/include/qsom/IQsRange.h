@@ -7,6 +7,7 @@
 struct IQsWorksheet;
 struct IQsListObject;
 struct IQsPivotTable;
+struct IQsFont;
 
 struct IQsRange : IKCoreObject
 {
@@ -62,6 +63,7 @@ struct IQsRange : IKCoreObject
   virtual HRESULT getEntireRows(int reserved, IQsRange** out) = 0;
   virtual HRESULT getEntireColumns(int reserved, IQsRange** out) = 0;
   virtual HRESULT setRowHeight(VARIANT height) = 0;
+  virtual HRESULT getFont(IQsFont** out) = 0;
   // Points from the sheet origin.
   virtual HRESULT getLeft(double* out) = 0;
   virtual HRESULT getTop(double* out) = 0;

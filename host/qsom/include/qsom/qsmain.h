@@ -2,6 +2,7 @@
 // Core functions of the spreadsheet library: object creation, the cell-text reader, value
 // tokens, grid-area writers and number-format functions.
 
+#include "IQsAppLogic.h"
 #include "IQsCore.h"
 #include "qsnumfmt.h"
 
@@ -43,12 +44,7 @@ struct IQsCellTextReader : IUnknown
                                  int reserved4, int reserved5) = 0;
 };
 
-// Application logic of a workbook (its pivot states come with pivot tables).
-struct IQsAppLogic : IUnknown
-{
-  QS_INTERFACE(IQsAppLogic, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1091}")
-  virtual HRESULT init(IQsWorkbook* book) = 0;
-};
+// Application logic of a workbook: IQsAppLogic.h.
 
 // --- value tokens ---
 

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace qsmodel {
@@ -161,6 +162,10 @@ struct ListObjectData
   FilterData filter;
 };
 
+// Pivot caches and tables (PivotModel.h), shared between snapshots until one changes.
+struct SheetPivots;
+struct PivotCaches;
+
 struct SheetData
 {
   QString name;
@@ -177,6 +182,7 @@ struct SheetData
   bool isProtected = false;
   std::optional<FilterData> autoFilter; // the sheet's AutoFilter outside list objects
   QVector<ListObjectData> lists;
+  std::shared_ptr<const SheetPivots> pivots;
 };
 
 struct SheetState
@@ -190,6 +196,7 @@ struct BookState
 {
   QVector<SheetState> sheets;
   int activeSheetId = 0;
+  std::shared_ptr<const PivotCaches> pivotCaches;
 
   int indexOf(int sheetId) const;
   SheetState* find(int sheetId);
