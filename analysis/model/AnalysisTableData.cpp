@@ -32,6 +32,12 @@ void AnalysisTableData::forgetSource()
   m_sourceRange.reset();
 }
 
+void AnalysisTableData::setSource(IKWorksheet* sheet, IQsRange* range)
+{
+  m_sourceSheet = QsPtr<IKWorksheet>::share(sheet);
+  m_sourceRange = QsPtr<IQsRange>::share(range);
+}
+
 AnalysisSheetRecord* AnalysisTableData::addSheetRecord(IKWorksheet* sheet)
 {
   m_records.push_back(std::make_unique<AnalysisSheetRecord>(sheet, this));

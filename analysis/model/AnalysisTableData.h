@@ -12,12 +12,16 @@
 #include <qsom/IQsWorksheet.h>
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
+struct CleanTableCopy;
 struct IQsFilter;
+struct IQsPivotTable;
+class ISmartAnalysisListener;
 class KFieldMap;
 class KRecommendUnderstand;
 
@@ -35,6 +39,15 @@ public:
   IQsWorkbook* workbook() const { return m_workbook.get(); }
   // Drops the source sheet and range (their sheet is going away).
   void forgetSource();
+  // The analysed table, once it is known; a reference is taken on each.
+  void setSource(IKWorksheet* sheet, IQsRange* range);
+
+  // Writes the answer's cleaned table to a new sheet at sheetIndex, named after the origin
+  // sheet, as a list object. E_FAIL when there is no workbook or no usable clean table;
+  // the caller's undo transaction then removes what was written. copy describes the
+  // written table on success; the source is left to the caller.
+  HRESULT writeCleanTable(int sheetIndex, const QString& sheetName, const QJsonObject& table,
+                          ISmartAnalysisListener* listener, CleanTableCopy& copy);
 
   KDataFieldList& fields() { return m_fields; }
   const KDataFieldList& fields() const { return m_fields; }
@@ -42,6 +55,8 @@ public:
   const std::vector<std::unique_ptr<AnalysisSheetRecord>>& records() const { return m_records; }
   // A record for a sheet, appended; the record is owned here.
   AnalysisSheetRecord* addSheetRecord(IKWorksheet* sheet);
+  // A record for an existing pivot table on its own sheet (analysis/pivot).
+  AnalysisSheetRecord* addPivotRecord(IQsPivotTable* table);
   // Destroys every record of the sheet. E_FAIL for a null sheet.
   HRESULT removeSheetRecords(IKWorksheet* sheet);
 

@@ -134,11 +134,6 @@ bool KSmartAnalysis::identifyTables(QJsonObject& request)
   return pivotSource;
 }
 
-HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& /*tables*/)
-{
-  return E_NOTIMPL;
-}
-
 // --- analysis sheets ---
 
 bool KSmartAnalysis::hasAnalysisSheet()
@@ -462,9 +457,9 @@ int KSmartAnalysis::numFieldUsedTypes(std::vector<std::pair<QString, QString>>& 
   if (!m_currentRecord)
     return 0;
   for (const KDataField* field : m_currentRecord->values()) {
-    const auto* number = dynamic_cast<const KNumberField*>(field);
-    if (field)
-      out.emplace_back(field->name(), aggregateName(number ? number->currentAggregate() : PivotFunctionSum));
+    // A text field counted in the values has no numeric usage type.
+    if (const auto* number = dynamic_cast<const KNumberField*>(field))
+      out.emplace_back(field->name(), aggregateName(number->currentAggregate()));
   }
   return static_cast<int>(out.size());
 }

@@ -5,6 +5,7 @@
 #include "ISmartAnalysis.h"
 
 #include <oleaut/qsptr.h>
+#include <qsom/IQsPivot.h>
 #include <qsom/IQsRange.h>
 #include <qsom/IQsWorksheet.h>
 #include <qsom/qsmain.h>
@@ -116,14 +117,40 @@ public:
   void activateAnalysisSheet();
   bool isSheetSwitched() const { return m_sheetSwitched != 0; }
 
+  // Pivot tables already in the workbook (analysis/pivot/ExistingPivots.cpp).
+  // Once, at creation: when the origin sheet's selection lies in a pivot table over a
+  // plain range of one sheet, the analysis analyses that range.
+  void bindPivotSource();
+  // Every sheet's pivot table (the one at its selection when it has several) whose cache
+  // source is exactly source gets a record.
+  void adoptExistingPivots(const RANGE& source);
+  IQsPivotTable* pivotTable() const;
+
 private:
   KDataField* fieldByName(const QString& name) const;
   void notifyBookChanged();
+
+  // Applying a recognition result (analysis/apply/KSmartAnalysisApply.cpp).
+  HRESULT applyTable(const QJsonArray& tables, IQsWorkbook* book);
+  // The entry holding the origin sheet's selection, else the first well-formed one whose
+  // lines are not all hidden, else 0; -1 for none.
+  int chooseTable(const QJsonArray& tables);
+  // 0 with *range when the recognised area can be analysed where it stands (record then
+  // holds the area); 1 otherwise, with the check step reached. 0 without a range when the
+  // table has no clean table.
+  HRESULT checkTableInPlace(const QJsonObject& table, RANGE* record, IQsRange** range);
+  // 0 when the clean table describes a consistent area with a header row above its data;
+  // record then holds that area on the origin sheet.
+  HRESULT validateCleanTable(const QJsonObject& cleanTable, RANGE* record);
+  bool filterRegionIs(IQsRange* range);
+  void useTableInPlace(IQsRange* range);
+  HRESULT writeCleanCopy(const QJsonObject& table, IQsWorkbook* book);
 
   QsPtr<IQsAppLogic> m_appLogic;
   QsPtr<IKWorksheet> m_originSheet;
   QsPtr<IKWorksheet> m_sourceSheet;
   QsPtr<IQsRange> m_sourceRange;
+  QsPtr<IQsPivotTable> m_pivotTable;
   ISmartAnalysisListener* m_listener = nullptr;
   int m_cleanedCopy = 0;
   int m_pivotSource = 0;
