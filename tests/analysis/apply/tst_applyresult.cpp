@@ -129,6 +129,8 @@ class tst_ApplyResult : public QObject
   Q_OBJECT
 
 private slots:
+  void initTestCase();
+  void cleanup();
   void tableAnalysedInPlace();
   void inPlaceCheck_data();
   void inPlaceCheck();
@@ -145,7 +147,21 @@ private slots:
   void tableHoldingTheSelectionIsChosen_data();
   void tableHoldingTheSelectionIsChosen();
   void resultIsAppliedOnce();
+
+private:
+  int m_liveBaseline = 0;
 };
+
+void tst_ApplyResult::initTestCase()
+{
+  m_liveBaseline = QsHost::liveObjects();
+}
+
+void tst_ApplyResult::cleanup()
+{
+  // Every host reference the analysis took, on every path, is given back.
+  QCOMPARE(QsHost::liveObjects(), m_liveBaseline);
+}
 
 void tst_ApplyResult::tableAnalysedInPlace()
 {
@@ -262,6 +278,7 @@ void tst_ApplyResult::cleanedCopyOnANewSheet()
                  QStringLiteral("Data")));
   FakeListener listener;
   a.analysis->setListener(&listener);
+  a.env.host()->setPending(true);
   const QString before = a.dump();
   const int undoSteps = a.env.host()->undoSteps(a.book.get());
 
@@ -293,6 +310,8 @@ void tst_ApplyResult::cleanedCopyOnANewSheet()
   QCOMPARE(shownText(copy.get(), 3, 3), QStringLiteral("95.50"));
   QCOMPARE(selectedArea(copy.get()), QStringLiteral("0,4:0,4"));
 
+  // A cell edit still running is finished before the copy is written.
+  QCOMPARE(a.env.host()->log().records(QStringLiteral("finish")), QStringList{"1,1,0,0,65535,0"});
   QCOMPARE(a.env.host()->log().records(QStringLiteral("enableOption")), QStringList{"1"});
   QCOMPARE(a.env.host()->log().records(QStringLiteral("bookChanged")).size(), 1);
   QCOMPARE(a.env.host()->batchDepth(a.book.get()), 0);
@@ -447,6 +466,7 @@ void tst_ApplyResult::refusedAnswerLeavesTheWorkbook_data()
   QTest::newRow("more columns than the sheet") << small << QJsonArray{tooWide} << QString() << false << int(E_FAIL);
   QTest::newRow("sheet insert refused") << small << copy << "IQsWorkbook::insertSheet" << false << int(E_FAIL);
   QTest::newRow("list object refused") << small << copy << "IQsListObjects::add" << false << int(E_FAIL);
+  QTest::newRow("no undo transaction") << small << copy << "IQsUndoTransaction::begin" << false << int(E_FAIL);
   QTest::newRow("commit refused") << small << copy << "IQsUndoTransaction::commit" << false << int(E_FAIL);
   QTest::newRow("user left") << small << copy << QString() << true << int(E_ABORT);
   QTest::newRow("selection unreadable")
