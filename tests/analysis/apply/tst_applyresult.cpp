@@ -198,6 +198,8 @@ void tst_ApplyResult::inPlaceCheck_data()
   const QJsonObject sales = salesTableAnswer();
   QTest::newRow("sheet filter over the table") << salesLiteral("autofilter A1:D5") << sales << -1;
   QTest::newRow("list object over the table") << salesLiteral("list A1:D5") << sales << -1;
+  QTest::newRow("list object without buttons") << salesLiteral("list A1:D5 nobuttons") << sales << -1;
+  QTest::newRow("hidden data row") << salesLiteral("hide 3") << sales << -1;
   QTest::newRow("proof errors") << salesLiteral() << salesAnswerWithProofErrors(1) << 1;
   QTest::newRow("no proof error count")
     << salesLiteral() << withCleanKey(sales, QStringLiteral("proofErrorCount"), QJsonValue::Undefined) << 1;
@@ -220,9 +222,13 @@ void tst_ApplyResult::inPlaceCheck()
   QFETCH(int, step);
   Analysed a;
   QVERIFY(a.open(literal));
+  const QString before = a.dump();
 
   QCOMPARE(a.analysis->applyRecognizeResult(QJsonArray{answer}), S_OK);
 
+  // The check itself leaves nothing behind: filter buttons and filters it needed are gone.
+  if (step < 0)
+    QCOMPARE(a.dump(), before);
   int reached = -1;
   QCOMPARE(a.analysis->isCleanedCopy(&reached), step >= 0);
   QCOMPARE(reached, step);
