@@ -4,6 +4,8 @@
 
 #include "analysis/understand/KUnderstand.h"
 
+#include <qsom/IQsPivot.h>
+
 QsPtr<IQsWorksheet> qsWorksheet(IKWorksheet* sheet)
 {
   return qs_cast<IQsWorksheet>(sheet);
@@ -48,18 +50,24 @@ void appendNames(const std::vector<KDataField*>& fields, QStringList& out)
 
 } // namespace
 
-bool AnalysisSheetRecord::isEmpty() const
+bool AnalysisSheetRecord::isEmpty()
 {
+  if (!m_areasLoaded && m_pivotTable)
+    loadAreas();
   return m_rows.empty() && m_columns.empty() && m_values.empty() && m_filters.empty();
 }
 
-bool AnalysisSheetRecord::isFieldPlaced(const QString& name) const
+bool AnalysisSheetRecord::isFieldPlaced(const QString& name)
 {
+  if (!m_areasLoaded && m_pivotTable)
+    loadAreas();
   return containsName(m_rows, name) || containsName(m_columns, name) || containsName(m_values, name);
 }
 
-void AnalysisSheetRecord::areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values) const
+void AnalysisSheetRecord::areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values)
 {
+  if (!m_areasLoaded && m_pivotTable)
+    loadAreas();
   appendNames(m_rows, rows);
   appendNames(m_columns, columns);
   appendNames(m_values, values);

@@ -14,12 +14,18 @@
 class AnalysisTableData;
 class KDataField;
 class KUnderstand;
+class QJsonArray;
+class QJsonObject;
+struct IQsPivotField;
+struct IQsPivotTable;
 
 class AnalysisSheetRecord
 {
 public:
   // Takes a reference on the sheet and on its workbook.
   AnalysisSheetRecord(IKWorksheet* sheet, AnalysisTableData* owner);
+  // With a pivot table and no sheet, the sheet is the table's own (analysis/pivot).
+  AnalysisSheetRecord(IKWorksheet* sheet, IQsPivotTable* pivot, AnalysisTableData* owner);
   ~AnalysisSheetRecord();
   AnalysisSheetRecord(const AnalysisSheetRecord&) = delete;
   AnalysisSheetRecord& operator=(const AnalysisSheetRecord&) = delete;
@@ -35,10 +41,34 @@ public:
   const std::vector<KDataField*>& filters() const { return m_filters; }
   const std::vector<KDataField*>& usedFields() const { return m_usedFields; }
 
-  bool isEmpty() const;
+  // These three read the areas from the bound pivot table first when not read yet.
+  bool isEmpty();
   // A field of that name is in the rows, columns or values.
-  bool isFieldPlaced(const QString& name) const;
-  void areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values) const;
+  bool isFieldPlaced(const QString& name);
+  void areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values);
+
+  // --- the bound pivot table (analysis/pivot/AnalysisSheetRecordPivot.cpp) ---
+  IQsPivotTable* pivotTable() const;
+  // Binds a table (a reference is taken) whose areas are then still to be read.
+  void bindPivotTable(IQsPivotTable* table);
+  bool areasLoaded() const { return m_areasLoaded != 0; }
+  // Reads rows, columns, values and filters, then the used fields; loadAreas also marks
+  // them read. Without a pivot table nothing changes.
+  void loadAreas();
+  void reloadAreas();
+  // Text and date fields of the row (1) or column (2) area in position order.
+  HRESULT readAxisFields(int orientation, std::vector<KDataField*>& out);
+  // Fields of the filter (3) or values (4) area in the table's order; a numeric value
+  // field takes the data field's function as its current aggregate.
+  HRESULT readAreaFields(int orientation, std::vector<KDataField*>& out);
+  // Rows, columns and numeric values read again, each field once.
+  void placedFields(std::vector<KDataField*>& out);
+  // Clears the table's full range (which removes it) and forgets it; 1 without a table.
+  HRESULT deletePivotTable();
+  void syncUsedFields();
+  // The pivot field JSON of every field of an area; E_FAIL for an area without fields.
+  HRESULT areaFieldsJson(int orientation, QJsonArray& out);
+  HRESULT pivotFieldJson(IQsPivotField* field, QJsonObject& out);
 
   KUnderstand* understanding() const { return m_understanding.get(); }
   void setUnderstanding(std::unique_ptr<KUnderstand> report);
@@ -60,6 +90,7 @@ private:
   std::vector<KDataField*> m_values;
   std::vector<KDataField*> m_filters;
   int m_areasLoaded = 0;
+  QsPtr<IQsPivotTable> m_pivotTable;
   std::unique_ptr<KUnderstand> m_understanding;
   int m_recommend = 0;
   int m_onlyUsed = 0;

@@ -163,7 +163,6 @@ HRESULT KSmartAnalysis::newAnalysisSheet()
 {
   if (!m_tableData)
     return S_FALSE;
-  m_newSheetPending = 1;
   IKWorksheet* source = m_tableData->sourceSheet();
   QsPtr<IQsWorksheet> qsSource = qsWorksheet(source);
   if (!m_tableData->workbook() || !qsSource || !m_tableData->sourceRange())
@@ -177,6 +176,8 @@ HRESULT KSmartAnalysis::newAnalysisSheet()
                          added.put()))
       || !added)
     return E_FAIL;
+  // Pending only once there really is a new sheet to announce.
+  m_newSheetPending = 1;
   QString name = QStringLiteral("分析");
   setUniqueSheetName(added.get(), m_tableData->workbook(), name, true);
   QsPtr<IQsRangeSelection> selection;
@@ -266,6 +267,9 @@ HRESULT KSmartAnalysis::forgetSheet(IKWorksheet* sheet)
     m_currentRecord = nullptr;
   if (m_fieldGraphRecord && m_fieldGraphRecord->sheet() == sheet)
     m_fieldGraphRecord = nullptr;
+  // A sheet that goes away is not to be activated when the field graph closes.
+  if (sheet && m_sheetBeforeFieldGraph.get() == sheet)
+    m_sheetBeforeFieldGraph.reset();
   if (m_tableData) {
     m_tableData->removeSheetRecords(sheet);
     if (!m_currentRecord && !m_tableData->records().empty()) {

@@ -91,6 +91,7 @@ HRESULT KSmartAnalysisManager::selectAnalysisForSheet(IKWorksheet* sheet)
 HRESULT KSmartAnalysisManager::createAnalysis(IKWorksheet* sheet)
 {
   auto analysis = std::make_unique<KSmartAnalysis>(sheet);
+  analysis->bindPivotSource();
   m_current = analysis.get();
   m_analyses.push_back(std::move(analysis));
   return S_OK;

@@ -29,7 +29,7 @@ void tst_SheetNames::uniqueName_data()
     << QStringList{"分析0", "分析-2", "分析 A", "分析2(1)"} << true << "分析1";
   QTest::newRow("only numbered names") << QStringList{"分析2"} << false << "分析";
   QTest::newRow("no gap") << QStringList{"分析1", "分析2"} << true << "分析3";
-  QTest::newRow("case matters") << QStringList{"sheet1"} << true << "Sheet1";
+  QTest::newRow("another case clashes") << QStringList{"sheet1"} << true << "Sheet2";
 }
 
 void tst_SheetNames::uniqueName()
