@@ -77,6 +77,8 @@ protected:
   void setBody(const QByteArray& body) { m_body = body; }
   void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
   void setEntrance(const QString& entrance) { m_entrance = entrance; }
+  // The "X-Request-Id" value; empty leaves the header out.
+  void setXRequestId(const QString& requestId) { m_requestId = requestId; }
   void setNetworkAccessManagerPointer(QNetworkAccessManager* manager);
   void setAnswerDocument(const QJsonDocument& answer) { m_answer = answer; }
   QString entrance() const { return m_entrance; }

@@ -3,10 +3,17 @@
 #include "frame/KPayloadCipher.h"
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
+#include "analysis/model/ISmartAnalysis.h"
+#include "analysis/model/ISmartAnalysisManager.h"
+#include "recognition/GetTableRecogTasks.h"
 #include "recognition/GzipCodec.h"
 #include "recognition/Hmac.h"
 #include "recognition/KxTableRecognizeCheckRunner.h"
 #include "recognition/TableCellCounter.h"
+#include "recognition/identify/KIdentifyTable.h"
+
+#include "qor/KxApplication.h"
+#include "qor/KxMainWindow.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -35,7 +42,168 @@ KxTableRecognizeRunner::KxTableRecognizeRunner(QObject* parent, int requestType)
   connect(this, &KxRunnerBase::done, this, &KxTableRecognizeRunner::onReceiveDoneAsyncData);
 }
 
-KxTableRecognizeRunner::~KxTableRecognizeRunner() = default;
+KxTableRecognizeRunner::KxTableRecognizeRunner(QObject* parent, ISmartAnalysis* analysis, int requestType)
+  : KxTableRecognizeRunner(parent, requestType)
+{
+  m_analysis = analysis;
+  if (analysis && requestType == RecognizeTable) {
+    analysis->setListener(this);
+    m_listenedAnalysis = analysis;
+  }
+}
+
+KxTableRecognizeRunner::~KxTableRecognizeRunner()
+{
+  m_finishing = true;
+  m_pollTimer.stop();
+  delete std::exchange(m_checkRunner, nullptr);
+  cancel();
+}
+
+void KxTableRecognizeRunner::setMainWindow(KxMainWindow* window)
+{
+  m_mainWindow = window;
+}
+
+KxMainWindow* KxTableRecognizeRunner::mainWindow() const
+{
+  return m_mainWindow.data();
+}
+
+void KxTableRecognizeRunner::startTask(int requestType, QNetworkAccessManager* manager, IUnknown* document)
+{
+  m_requestType = requestType;
+  setNetworkAccessManagerPointer(manager);
+  m_document = QsPtr<IUnknown>::share(document);
+  GetTableRecogTasks::instance()->addTask(this);
+}
+
+void KxTableRecognizeRunner::startUrlTask(IUnknown* document, int requestType, QNetworkAccessManager* manager,
+                                          const QString& url, const QString& taskName, int timeoutMs,
+                                          const QString& xRequestId)
+{
+  if (!document) {
+    emit done(RunnerNoDocument, answerDocument());
+    return;
+  }
+  m_document = QsPtr<IUnknown>::share(document);
+  m_requestType = requestType;
+  setNetworkAccessManagerPointer(manager);
+  setUrl(url);
+  m_taskName = taskName;
+  m_requestId = makeRequestId(taskName);
+  setTimeoutMs(timeoutMs);
+  setXRequestId(xRequestId);
+  GetTableRecogTasks::instance()->addTask(this);
+}
+
+// --- the listener ---
+
+long KxTableRecognizeRunner::addRef()
+{
+  return m_refCount.fetchAndAddOrdered(1) + 1;
+}
+
+long KxTableRecognizeRunner::release()
+{
+  const int count = m_refCount.fetchAndAddOrdered(-1) - 1;
+  if (count == 0) {
+    // Calls made while finishing cannot reach zero again.
+    m_refCount.storeRelease(0x7FFFFFFF);
+    finalRelease();
+  }
+  return count;
+}
+
+void KxTableRecognizeRunner::finalRelease()
+{
+  if (m_finishing)
+    return;
+  // Nobody holds the runner any more, the analysis included.
+  m_analysis = nullptr;
+  m_listenedAnalysis = nullptr;
+  cancel();
+  abort();
+}
+
+void KxTableRecognizeRunner::cancel()
+{
+  if (GetTableRecogTasks* queue = GetTableRecogTasks::existing())
+    queue->removeTask(this);
+  m_cancelled = true;
+  // A cancelled runner never reads its analysis again, which may be ending now.
+  m_analysis = nullptr;
+  leaveAnalysis();
+}
+
+void KxTableRecognizeRunner::leaveAnalysis()
+{
+  ISmartAnalysis* analysis = std::exchange(m_listenedAnalysis, nullptr);
+  // An analysis that is ending has already let go of its listener; one that lives must not
+  // keep a runner that is going away. Its release may end the runner: m_finishing or the
+  // cancelled state keeps that from running twice.
+  if (analysis && (!smartAnalysisManager || smartAnalysisManager->containsAnalysis(analysis)))
+    analysis->removeListener(this);
+}
+
+ISmartAnalysis* KxTableRecognizeRunner::managedAnalysis() const
+{
+  if (!m_analysis || !smartAnalysisManager || !smartAnalysisManager->containsAnalysis(m_analysis))
+    return nullptr;
+  return m_analysis;
+}
+
+void KxTableRecognizeRunner::onProgress()
+{
+  KxMainWindow* own = m_mainWindow.data();
+  if (own)
+    refreshAnalysisCommands(own);
+  if (KxApplication* app = KxApplication::instance()) {
+    KxMainWindow* current = app->currentMainWindow();
+    if (current && current != own)
+      refreshAnalysisCommands(current);
+  }
+}
+
+bool KxTableRecognizeRunner::buildAndSend()
+{
+  // Building yields to the event loop, where the runner may be aborted and deleted.
+  QPointer<KxTableRecognizeRunner> self(this);
+  QJsonObject document;
+  switch (m_requestType) {
+  case RecognizeTable: {
+    if (!m_analysis)
+      return false;
+    const bool pivotSource = m_analysis->identifyTables(document);
+    if (!self || m_cancelled)
+      return true;  // nothing sent, nothing reported
+    if (m_startTimeMs == 0)
+      m_startTimeMs = QDateTime::currentMSecsSinceEpoch();
+    const QString task = pivotSource ? QStringLiteral("dataminingpivottable") : QStringLiteral("datamining");
+    sendAnalysisRequest(document, analysisUrl(task), task);
+    return true;
+  }
+  case RecognizeUnderstand: {
+    ISmartAnalysis* analysis = managedAnalysis();
+    if (!analysis)
+      return false;
+    analysis->buildUnderstandRequest(document);
+    if (!self || m_cancelled)
+      return true;
+    const QString task = QStringLiteral("dataunderstand");
+    sendAnalysisRequest(document, analysisUrl(task), task);
+    return true;
+  }
+  default:
+    setIdentifyRunning(true);
+    identifySheetToJson(m_document.get(), static_cast<IdentifyMode>(m_requestType), isIdentifyRunning, document);
+    setIdentifyRunning(false);
+    if (!self || m_cancelled)
+      return true;
+    prepareRequest(document);
+    return true;
+  }
+}
 
 QString KxTableRecognizeRunner::serviceUrl(const QString& path)
 {
@@ -296,8 +464,21 @@ void KxTableRecognizeRunner::doGetRequest()
 
 void KxTableRecognizeRunner::abort()
 {
+  if (m_finishing)
+    return;
+  m_finishing = true;
   m_pollTimer.stop();
   dropCheck();
+  GetTableRecogTasks* queue = GetTableRecogTasks::existing();
+  const bool building = queue && queue->buildingRunner() == this;
+  cancel();
+  if (building) {
+    // The identification under way still reads the runner after its yields: the queue
+    // deletes it once the build has returned.
+    dropAccess();
+    m_deleteAfterBuild = true;
+    return;
+  }
   KxRunnerBase::abort();
 }
 

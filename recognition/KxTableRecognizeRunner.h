@@ -1,32 +1,80 @@
 #pragma once
-// Carries one analysis request to the cloud analysis service: counts the request document,
-// asks for admission, sends the compressed, encrypted and signed body, directly or as an
+// Carries one analysis request to the cloud analysis service: has the analysis produce the
+// request document (through the task queue, one runner at a time), counts it, asks for
+// admission, sends the compressed, encrypted and signed body, directly or as an
 // asynchronous task that it polls, and reports the outcome once through receiveDone().
+//
+// A runner is reference-counted (ISmartAnalysisListener::addRef/release), not owned by a Qt
+// parent: it starts with one reference, its creator's. A type-3 runner made for an analysis
+// is that analysis's listener, which holds a second reference until the analysis ends (it
+// then cancels and releases the runner). At zero the runner forgets its analysis, cancels
+// itself, drops its transfer and is deleted on a later event-loop turn. abort() does the
+// same whatever the count: a creator that aborts must not release afterwards.
 
 #include "recognition/KxRunnerBase.h"
+#include "recognition/identify/ISmartAnalysisListener.h"
 
+#include <oleaut/qsptr.h>
+
+#include <QAtomicInt>
 #include <QJsonObject>
 #include <QTimer>
 
+class ISmartAnalysis;
+class KxMainWindow;
 class KxTableRecognizeCheckRunner;
 
-// What a runner is asked to do.
+// What a runner is asked to do. Other values are identification modes of the runner's
+// document (startUrlTask).
 enum RecognizeRequestType : int {
   RecognizeNotStarted = 0,  // created, not started yet
   RecognizeTable = 3,       // data mining of the analysis's table
-  RecognizeUnderstand = 5,  // data understanding of an analysis sheet
+  RecognizeUnderstand = 5,  // data understanding of the analysis's current analysis sheet
 };
 
-class KxTableRecognizeRunner : public KxRunnerBase
+class KxTableRecognizeRunner : public KxRunnerBase, public ISmartAnalysisListener
 {
   Q_OBJECT
 public:
+  // A runner without an analysis, for the protocol alone.
   explicit KxTableRecognizeRunner(QObject* parent = nullptr, int requestType = RecognizeNotStarted);
+  // A runner working for analysis (not counted). With type 3 it becomes the analysis's
+  // listener (count 2).
+  KxTableRecognizeRunner(QObject* parent, ISmartAnalysis* analysis, int requestType);
   ~KxTableRecognizeRunner() override;
 
+  // Null once the runner was cancelled or finally released.
+  ISmartAnalysis* analysis() const { return m_analysis; }
   int requestType() const { return m_requestType; }
   void setRequestType(int requestType) { m_requestType = requestType; }
   void setNetworkAccessManager(QNetworkAccessManager* manager) { setNetworkAccessManagerPointer(manager); }
+  void setMainWindow(KxMainWindow* window);
+  KxMainWindow* mainWindow() const;
+  // For type 5 the sheet the request is made for (may be null); a reference is held.
+  IUnknown* document() const { return m_document.get(); }
+
+  // Queues the runner: its request document is built when its turn comes (type 3: the
+  // analysis's identification; type 5: its understanding request), then the request is
+  // sent. A type-5 runner whose document a waiting type-5 runner already has is dropped
+  // and deleted later without a report.
+  void startTask(int requestType, QNetworkAccessManager* manager, IUnknown* document);
+  // Queues an identification of document in mode requestType, sent to url as taskName.
+  // Without a document it reports -5 at once.
+  void startUrlTask(IUnknown* document, int requestType, QNetworkAccessManager* manager, const QString& url,
+                    const QString& taskName, int timeoutMs, const QString& xRequestId);
+
+  // ISmartAnalysisListener; the count is atomic.
+  void finalRelease() override;
+  // Refreshes the analysis commands of the runner's window and of the current window.
+  void onProgress() override;
+  long addRef() override;
+  long release() override;
+  // Leaves the task queue and marks the runner cancelled: an identification under way stops
+  // at its next check; a request already at the service still reports.
+  void cancel() override;
+  bool isCancelled() override { return m_cancelled; }
+  long refCount() const { return m_refCount.loadAcquire(); }
+
   // Milliseconds since 1970 when the request document was first ready; the page-show
   // event measures from it.
   void setStartTime(qint64 msecsSinceEpoch) { m_startTimeMs = msecsSinceEpoch; }
@@ -46,6 +94,7 @@ public:
   QString makeSignature();
   static QByteArray signedText(qint64 cells, const QString& requestId, qint64 timestamp);
 
+  // Drops the transfer, leaves the queue and the analysis, and deletes the runner later.
   void abort() override;
 
   QString replyRequestId() const { return m_requestId; }
@@ -77,6 +126,14 @@ public slots:
   void doGetRequest();
 
 private:
+  friend class GetTableRecogTasks;
+  // The queue's turn: builds the request document and sends it. False when the runner is
+  // to be freed without a report (no analysis, or a type-5 analysis that is gone).
+  bool buildAndSend();
+  // The analysis while the analysis manager still holds it.
+  ISmartAnalysis* managedAnalysis() const;
+  void leaveAnalysis();
+
   void report(RunnerResult result, const QJsonDocument& answer);
   void dropCheck();
   void sendAnalysis(const KxTableRecognizeCheckRunner& check);
@@ -86,13 +143,22 @@ private:
   void onPollTimer();
   void reportPageShow();
 
+  ISmartAnalysis* m_analysis = nullptr;
+  // The analysis the runner registered with as listener, until it cancels the runner.
+  ISmartAnalysis* m_listenedAnalysis = nullptr;
   qint64 m_cells = 0;
   QString m_taskName;
   QString m_requestId;
   bool m_async = false;
+  bool m_cancelled = false;
+  bool m_finishing = false;
+  bool m_deleteAfterBuild = false;
+  QsPtr<IUnknown> m_document;
   int m_requestType = RecognizeNotStarted;
   KxTableRecognizeCheckRunner* m_checkRunner = nullptr;  // a Qt child
+  QPointer<KxMainWindow> m_mainWindow;
   qint64 m_startTimeMs = 0;
+  QAtomicInt m_refCount{1};
   QString m_baseUrl;
   qint64 m_serverTimestamp = 0;
   qint64 m_signatureTs = 0;
