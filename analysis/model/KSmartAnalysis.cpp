@@ -430,6 +430,8 @@ QStringList KSmartAnalysis::pageFieldNames()
 {
   QStringList names;
   if (m_tableData && m_currentRecord) {
+    if (!m_currentRecord->areasLoaded())
+      m_currentRecord->loadAreas();
     const auto& filters = m_currentRecord->filters();
     for (const KDataField* field : m_tableData->fields().pointers()) {
       if (std::find(filters.begin(), filters.end(), field) != filters.end())
@@ -470,6 +472,8 @@ int KSmartAnalysis::numFieldUsedTypes(std::vector<std::pair<QString, QString>>& 
 
 bool KSmartAnalysis::hasDimensionFields()
 {
+  if (m_currentRecord && !m_currentRecord->areasLoaded())
+    m_currentRecord->loadAreas();
   return m_currentRecord && (!m_currentRecord->rows().empty() || !m_currentRecord->columns().empty());
 }
 

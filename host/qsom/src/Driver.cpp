@@ -112,7 +112,7 @@ QString dumpBook(const BookImpl* book)
     for (auto it = d.rowHeights.constBegin(); it != d.rowHeights.constEnd(); ++it)
       heights << QStringLiteral("%1=%2").arg(it.key() + 1).arg(it.value());
     std::sort(heights.begin(), heights.end());
-    out << QStringLiteral("  heights %1").arg(heights.join(QLatin1Char(',')));
+    out << QStringLiteral("  heights %1 default=%2").arg(heights.join(QLatin1Char(','))).arg(d.defaultRowHeight);
     QStringList sel;
     for (const auto& a : d.selection)
       sel << rectText(a);

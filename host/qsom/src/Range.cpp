@@ -10,7 +10,6 @@ using qsmodel::CellRect;
 
 namespace {
 
-constexpr double kDefaultRowHeight = 15.0;
 constexpr double kDefaultColWidth = 48.0;
 // Writes cell by cell are refused beyond this many cells (a whole-sheet value write).
 constexpr qint64 kMaxCellWrite = 4 * 1024 * 1024;
@@ -303,6 +302,12 @@ public:
     if (m_rect.rowCount() > kMaxCellWrite)
       return E_INVALIDARG;
     qsmodel::SheetData* d = m_sheet->edit(EvFormatsChanged);
+    // All rows of the sheet: one height for the sheet, not one entry per row.
+    if (m_rect.r1 == 0 && m_rect.r2 == book()->limits()->rowCount - 1) {
+      d->defaultRowHeight = h.get().dblVal;
+      d->rowHeights.clear();
+      return S_OK;
+    }
     for (int r = m_rect.r1; r <= m_rect.r2; ++r)
       d->rowHeights.insert(r, h.get().dblVal);
     return S_OK;
@@ -321,10 +326,10 @@ public:
   {
     QS_OP_LIVE_OUT("IQsRange::getTop", out)
     const qsmodel::SheetData* d = m_sheet->data();
-    double y = kDefaultRowHeight * m_rect.r1;
+    double y = d->defaultRowHeight * m_rect.r1;
     for (auto it = d->rowHeights.constBegin(); it != d->rowHeights.constEnd(); ++it)
       if (it.key() < m_rect.r1)
-        y += it.value() - kDefaultRowHeight;
+        y += it.value() - d->defaultRowHeight;
     *out = y;
     return S_OK;
   }

@@ -150,7 +150,10 @@ void tst_PivotExisting::adoptedRecordAnswersThePages()
   KSmartAnalysis analysis(env.data.get());
   analysis.setTableData(env.tableData());
   analysis.adoptExistingPivots(PivotTestHost::record(env.data.get(), 0, 0, 5, 3));
+  QVERIFY(env.editor.moveField(table.get(), QStringLiteral("Share"), PivotAreaFilters));
   QCOMPARE(analysis.selectAnalysisSheet(env.report.get()), S_OK);
+  // The first reader loads the areas.
+  QCOMPARE(analysis.pageFieldNames(), QStringList{"Share"});
   // The counted text field is placed for the page, not a numeric usage.
   QCOMPARE(analysis.placedFieldNames(), (QStringList{"Region", "Year", "Amount"}));
   std::vector<std::pair<QString, QString>> used;

@@ -167,6 +167,7 @@ private slots:
   void pivotStatesAndModifiedMark();
   void pivotSourceDescription();
   void pivotFaultHookChangesNothing();
+  void pivotEventsDeferredToTheEndOfTheCall();
   void pivotReferencesReturnToBaseline();
 };
 
@@ -647,6 +648,35 @@ void TestPivotEngine::pivotFaultHookChangesNothing()
   QCOMPARE(f.table->fieldsByOrientation(QsPivotRow, Variant().get(), area.put()), S_OK);
   QVERIFY(!area);
   QVERIFY(addData(f.table.get(), QStringLiteral("Amount"), QsPivotSum));
+}
+
+void TestPivotEngine::pivotEventsDeferredToTheEndOfTheCall()
+{
+  TestHost h;
+  PivotFixture f(h);
+  QsPtr<IQsEventService> events;
+  h.app->getEventService(events.put());
+  EventRecorder rec;
+  events->advise(QsEventGroupDocument, &rec);
+  // One user action: the layout and cell events come once, when it ends.
+  QsPivotEditor editor(*h.host);
+  QVERIFY(editor.moveField(f.table.get(), QStringLiteral("Region"), QsPivotRow, 1));
+  QCOMPARE(rec.log.count(QStringLiteral("ev:20009")), 1);
+  QCOMPARE(rec.log.count(QStringLiteral("ev:40009")), 1);
+  // Inside a transaction they wait for its end.
+  rec.log.clear();
+  QsPtr<IQsUndoTransaction> undo;
+  f.book->getUndoTransaction(undo.put());
+  undo->begin(1);
+  QVERIFY(addData(f.table.get(), QStringLiteral("Amount"), QsPivotSum));
+  QVERIFY(!rec.log.contains(QStringLiteral("ev:20009")));
+  undo->commit(nullptr, 0, 0);
+  QCOMPARE(rec.log.count(QStringLiteral("ev:20009")), 1);
+  // A refused change fires nothing.
+  rec.log.clear();
+  QCOMPARE(fieldOf(f.table.get(), QStringLiteral("Qty"))->setPosition(Variant::fromInt(1).get()), E_FAIL);
+  QVERIFY(rec.log.isEmpty());
+  events->unadvise(&rec);
 }
 
 void TestPivotEngine::pivotReferencesReturnToBaseline()

@@ -174,6 +174,7 @@ struct SheetData
   QSet<int> hiddenRows; // manual hiding, apart from filters
   QSet<int> hiddenCols;
   QHash<int, double> rowHeights;
+  double defaultRowHeight = 15.0; // of every row not in rowHeights
   QHash<int, double> colWidths;
   QVector<CellRect> selection{cellAt(0, 0)};
   int activeRow = 0;
