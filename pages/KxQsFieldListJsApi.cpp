@@ -1,15 +1,183 @@
 #include "pages/KxQsFieldListJsApi.h"
 
+#include "analysis/model/AnalysisState.h"
+#include "analysis/model/ISmartAnalysis.h"
+#include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/KTavioUtils.h"
+#include "pages/DataminingAnswer.h"
+#include "pages/GetRunnerTasks.h"
 #include "pages/KQsSmartchartWebWidget.h"
+#include "pages/PageAnswers.h"
+#include "pages/PageUsageEvents.h"
+#include "recognition/KxTableRecognizeRunner.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+
+namespace {
+
+const char* const kParseFailed = "parse result failed. msg from server:";
+
+void postFailure(const char* reason)
+{
+  QHash<QString, QString> props{{QStringLiteral("fail_reason"), QString::fromLatin1(reason)}};
+  postUsageEvent(QStringLiteral("xo_qs_analyse_fail"), props);
+}
+
+QVariantMap parseFailedResult(const QJsonDocument& answer)
+{
+  return pages::resultMap(false, QString::fromLatin1(kParseFailed) + pages::serverMessage(answer));
+}
+
+} // namespace
 
 KxQsFieldListJsApi::KxQsFieldListJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow)
     : KxQsSmartAnalysisJsApiBase(runner, mainWindow)
 {
 }
 
-KxQsFieldListJsApi::~KxQsFieldListJsApi() = default;
+KxQsFieldListJsApi::~KxQsFieldListJsApi()
+{
+  dropCurrentRunner();
+}
 
 void KxQsFieldListJsApi::setOwningWidget(KQsSmartchartWebWidget* widget)
 {
   m_owningWidget = widget;
+}
+
+void KxQsFieldListJsApi::dropCurrentRunner()
+{
+  if (KxTableRecognizeRunner* runner = std::exchange(m_currentRunner, nullptr))
+    runner->release();
+}
+
+void KxQsFieldListJsApi::doRecognize()
+{
+  // A bad workbook name reaches the page through startDataAnalysis.
+  if (isBookNameInvalid())
+    return;
+  ISmartAnalysis* analysis = windowAnalysis();
+  if (!analysis || analysis->hasFields())
+    return;
+  analysis->setRecognizeStarted(true);
+
+  auto* runner = new KxTableRecognizeRunner(nullptr, analysis, RecognizeTable);
+  dropCurrentRunner();
+  m_currentRunner = runner;
+  connect(runner, &KxTableRecognizeRunner::receiveDone, this, &KxQsFieldListJsApi::onTableRecognizeRequestDone);
+  m_requestStartTime = QDateTime::currentMSecsSinceEpoch();
+  if (!m_networkAccess)
+    m_networkAccess = new QNetworkAccessManager(this);
+  runner->setMainWindow(mainWindow());
+  runner->startTask(RecognizeTable, m_networkAccess, nullptr);
+  // The ribbon commands learn that a recognition runs.
+  runner->onProgress();
+}
+
+void KxQsFieldListJsApi::onTableRecognizeRequestDone(RunnerResult result, const QJsonDocument&)
+{
+  // The answer is read from the runner when the result is handled.
+  GetRunnerTasks::instance()->addTask(this, result, qobject_cast<KxTableRecognizeRunner*>(sender()));
+}
+
+void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableRecognizeRunner* runner)
+{
+  // A late result of an analysis that ended (it cancelled its runner) is dropped.
+  if (!runner || runner->isCancelled() || !smartAnalysisManager)
+    return;
+  ISmartAnalysis* analysis = runner->analysis();
+  if (!analysis || !smartAnalysisManager->containsAnalysis(analysis))
+    return;
+
+  m_idle = false;
+  HRESULT hr = S_OK;
+  if (result == RunnerSuccess)
+    hr = parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
+  else
+    analysis->setState(result == RunnerNothingToSend ? AnalysisNothingToSend : AnalysisRequestFailed);
+
+  // The listeners of ReceiveData may have ended the analysis.
+  if (smartAnalysisManager && smartAnalysisManager->containsAnalysis(analysis))
+    emit parseAnalysis(analysis->state());
+  reportPageShow(runner->replyRequestId());
+  m_idle = true;
+  // Closing the analysis the user left meanwhile (unless the build was cancelled) belongs
+  // to the window's controller.
+  Q_UNUSED(hr);
+}
+
+HRESULT KxQsFieldListJsApi::parseDataminingResult(const QJsonDocument& answer, ISmartAnalysis* analysis,
+                                                  bool isCurrent)
+{
+  if (!isCurrent)
+    return decodeDataminingCipher(answer, analysis);
+
+  QJsonArray tables;
+  const int state = analysis ? pages::openDataminingAnswer(answer, tables) : AnalysisAnswerNotObject;
+  HRESULT hr = E_FAIL;
+  bool failure = true;
+  QVariantMap result;
+  if (state == AnalysisAnswerNotObject) {
+    if (analysis)
+      analysis->setState(AnalysisAnswerNotObject);
+    result = parseFailedResult(answer);
+  } else {
+    analysis->setState(AnalysisAccepted);
+    switch (state) {
+    case AnalysisNotAdmitted:
+      postFailure("oversized");
+      analysis->setState(AnalysisNotAdmitted);
+      result = parseFailedResult(answer);
+      result.insert(QStringLiteral("isMoreCell"), true);
+      failure = false;
+      break;
+    case AnalysisNothingToSend:
+      analysis->setState(AnalysisNothingToSend);
+      result = parseFailedResult(answer);
+      break;
+    case AnalysisAccepted:
+      hr = buildCurrentModel(analysis, tables);
+      failure = FAILED(hr);
+      result = pages::resultMap(!failure, QString::fromLatin1(failure ? pages::kAnalysisFailed : pages::kAnalysisSuccess));
+      break;
+    default:  // undecodable, or not an array
+      analysis->setState(state);
+      result = pages::resultMap(false, QString::fromLatin1(pages::kAnalysisFailed));
+      break;
+    }
+  }
+  answerCallback(m_analysisStatusCallback, result);
+  if (failure)
+    postFailure("cleandata_fail");
+  return hr;
+}
+
+HRESULT KxQsFieldListJsApi::buildCurrentModel(ISmartAnalysis* analysis, const QJsonArray& tables)
+{
+  if (smartAnalysisManager)
+    smartAnalysisManager->setCurrentAnalysis(analysis);
+  const HRESULT hr = analysis->applyRecognizeResult(tables);
+  if (FAILED(hr)) {
+    // A build the user cancelled keeps the accepted state.
+    if (hr != E_ABORT)
+      analysis->setState(AnalysisModelFailed);
+    return hr;
+  }
+  QHash<QString, QString> start = makeUsageProps(QStringLiteral("entry"), QStringLiteral("ribbon"));
+  postUsageEvent(QStringLiteral("xo_qs_analyse_start"), start);
+  if (analysis->isPivotSource() && !analysis->isAnalysisEmpty())
+    reportFieldsAdded(analysis, QStringLiteral("pivot"));
+  if (ISmartUnderstand* recommendations = analysis->recommendUnderstanding())
+    reportRecommendations(recommendations);
+  emit ReceiveData();
+  return hr;
+}
+
+void KxQsFieldListJsApi::reportPageShow(const QString& requestId)
+{
+  const double seconds = (QDateTime::currentMSecsSinceEpoch() - m_requestStartTime) / 1000.0;
+  QHash<QString, QString> props = makeUsageProps2(QStringLiteral("loading_time2"), QString::number(seconds, 'g', 6),
+                                                  QStringLiteral("request_id"), requestId);
+  postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), props);
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Bridge of the field-list page.
+// Bridge of the field-list page: starts the table recognition of the window's analysis and
+// turns the service's answer into the analysis model.
 
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
+#include "recognition/RunnerResult.h"
+
+#include <QJsonDocument>
 
 class KQsSmartchartWebWidget;
+class KxTableRecognizeRunner;
 
 class KxQsFieldListJsApi : public KxQsSmartAnalysisJsApiBase
 {
@@ -16,6 +21,15 @@ public:
   bool isIdle() const { return m_idle; }
   KQsSmartchartWebWidget* owningWidget() const { return m_owningWidget.data(); }
   void setOwningWidget(KQsSmartchartWebWidget* widget);
+  KxTableRecognizeRunner* currentRunner() const { return m_currentRunner; }
+  // Releases the bridge's reference to its current runner.
+  void dropCurrentRunner();
+
+  // Handles one queued result of a runner (null when the sender was not one).
+  void processRecognizeResult(RunnerResult result, KxTableRecognizeRunner* runner);
+  // Builds the analysis's model from a data-mining answer; for the current analysis also
+  // answers the page, reports and emits ReceiveData.
+  HRESULT parseDataminingResult(const QJsonDocument& answer, ISmartAnalysis* analysis, bool isCurrent);
 
 signals:
   // A recognition result became the analysis model.
@@ -23,7 +37,19 @@ signals:
   // After every handled recognition result, with the analysis's state.
   void parseAnalysis(qint32 state);
 
+public slots:
+  // Starts the recognition of the window's analysis unless it already has its fields.
+  void doRecognize();
+  // A runner reported; its result is queued and handled on a later turn.
+  void onTableRecognizeRequestDone(RunnerResult result, const QJsonDocument& answer);
+
 protected:
+  KxTableRecognizeRunner* m_currentRunner = nullptr;  // the creator's reference
   bool m_idle = true;
   QPointer<KQsSmartchartWebWidget> m_owningWidget;
+
+private:
+  // Makes the analysis current and builds its model; reports and emits ReceiveData on success.
+  HRESULT buildCurrentModel(ISmartAnalysis* analysis, const QJsonArray& tables);
+  void reportPageShow(const QString& requestId);
 };

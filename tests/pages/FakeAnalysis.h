@@ -25,7 +25,20 @@ public:
   QHash<QString, QPair<QString, QString>> typeNames;
   QHash<QString, int> recommendedIndex;
   QString label;
+  // What applying a recognition result answers, and the tables it was given.
+  HRESULT applyResult = S_OK;
+  QList<QJsonArray> applied;
+  bool exited = false;
 
+  HRESULT applyRecognizeResult(const QJsonArray& tables) override
+  {
+    applied << tables;
+    if (SUCCEEDED(applyResult))
+      fields = true;
+    return applyResult;
+  }
+  void setExited(bool value) override { exited = value; }
+  bool isExited() override { return exited; }
   int state() override { return stateValue; }
   void setState(int state) override { stateValue = state; }
   bool hasFields() override { return fields; }

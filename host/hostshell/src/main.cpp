@@ -1,6 +1,8 @@
 // qshost: the stand-in host as a program. Loads the add-on module and, with --demo, shows
 // what it registered and how it followed the host's start-up and shutdown.
 
+#include "AnalysisDemo.h"
+
 #include <hostshell/Host.h>
 
 #include <qor/KCommand.h>
@@ -70,9 +72,6 @@ void printUsageEvents(const KDcInfoC* events)
 
 int runDemo(Host& host, const QString& modulePath, const QStringList& files)
 {
-  if (!files.isEmpty())
-    out() << "Note: the analysis of " << files.join(QStringLiteral(", "))
-          << " needs the recognition and page work; this run shows the module's start-up.\n";
   out() << "Loading " << modulePath << "\n";
   if (!host.loadModule(modulePath)) {
     out() << "Cannot load the module: " << host.errorString() << "\n";
@@ -95,6 +94,13 @@ int runDemo(Host& host, const QString& modulePath, const QStringList& files)
   printWindow(host.mainWindow());
   printUsageEvents(host.usageEvents());
 
+  AnalysisDemoOptions analysis;
+  analysis.csvPath = files.isEmpty() ? QStringLiteral(TAVIO_DEMO_SAMPLE) : files.first();
+  analysis.certScript = QStringLiteral(TAVIO_CERT_SCRIPT);
+  out() << "\nAnalysis of " << analysis.csvPath << "\n";
+  const int analysed = runAnalysisDemo(host, analysis, out());
+  out().flush();
+
   host.quit();
   out() << "After aboutToQuit: beautify tool " << (host.app()->aiBeautifyTool() ? "still installed" : "withdrawn")
         << ", data-service sinks " << host.sinkCount(79) << "\n";
@@ -103,7 +109,7 @@ int runDemo(Host& host, const QString& modulePath, const QStringList& files)
   out() << "Unloaded: " << KHostLog::entries(QStringLiteral("unregisterCommand")).size()
         << " command classes unregistered, " << KCommandFactory::registeredClassNames().size() << " left\n";
   out().flush();
-  return 0;
+  return analysed;
 }
 
 } // namespace
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("dir"));
   const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("Add-on module to load."),
                                         QStringLiteral("path"));
-  const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Show what the module registers."));
+  const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Show what the module registers, then analyse a CSV file (default: the bundled sample)."));
   parser.addOptions({settingsOption, moduleOption, demoOption});
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("CSV file to analyse."), QStringLiteral("[FILE.csv]"));
   if (!parser.parse(args)) {

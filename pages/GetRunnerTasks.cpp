@@ -1,0 +1,85 @@
+#include "pages/GetRunnerTasks.h"
+
+#include "pages/KQsSmartchartWebWidget.h"
+#include "pages/KxQsFieldListJsApi.h"
+#include "recognition/KxTableRecognizeRunner.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+RunnerHold::RunnerHold(KxTableRecognizeRunner* runner) : m_runner(runner)
+{
+  if (m_runner)
+    m_runner->addRef();
+}
+
+RunnerHold::RunnerHold(const RunnerHold& other) : RunnerHold(other.m_runner) {}
+
+RunnerHold& RunnerHold::operator=(const RunnerHold& other)
+{
+  if (this != &other) {
+    KxTableRecognizeRunner* previous = m_runner;
+    m_runner = other.m_runner;
+    if (m_runner)
+      m_runner->addRef();
+    if (previous)
+      previous->release();
+  }
+  return *this;
+}
+
+RunnerHold::~RunnerHold()
+{
+  reset();
+}
+
+void RunnerHold::reset()
+{
+  if (KxTableRecognizeRunner* runner = std::exchange(m_runner, nullptr))
+    runner->release();
+}
+
+GetRunnerTasks::GetRunnerTasks(QObject* parent) : QObject(parent) {}
+
+GetRunnerTasks* GetRunnerTasks::instance()
+{
+  static QPointer<GetRunnerTasks> queue;
+  if (!queue)
+    queue = new GetRunnerTasks(QCoreApplication::instance());
+  return queue;
+}
+
+void GetRunnerTasks::addTask(KxQsFieldListJsApi* target, RunnerResult result, KxTableRecognizeRunner* runner)
+{
+  m_tasks.append(RunnerTask{target, result, RunnerHold(runner)});
+  runLater();
+}
+
+void GetRunnerTasks::runLater()
+{
+  // One call waits at a time, and the next is asked for only after a result was handled,
+  // so whatever that result sets off on the event loop runs before the next result.
+  if (m_scheduled)
+    return;
+  m_scheduled = true;
+  QMetaObject::invokeMethod(this, &GetRunnerTasks::runTask, Qt::QueuedConnection);
+}
+
+void GetRunnerTasks::runTask()
+{
+  m_scheduled = false;
+  if (m_running) {
+    if (!m_tasks.isEmpty())
+      runLater();
+    return;
+  }
+  m_running = true;
+  if (!m_tasks.isEmpty()) {
+    const RunnerTask task = m_tasks.takeFirst();
+    if (KxQsFieldListJsApi* target = task.target.data())
+      target->processRecognizeResult(task.result, task.runner.get());
+    if (!m_tasks.isEmpty())
+      runLater();
+  }
+  m_running = false;
+}

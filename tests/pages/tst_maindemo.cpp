@@ -1,0 +1,64 @@
+// The shell's main job: qshost --demo analyses a CSV workbook end to end against the
+// stand-in service it starts itself, and says so in its output and exit code.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMainDemo : public QObject
+{
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  QString writeCsv(const QString& name, const QByteArray& text)
+  {
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+      return QString();
+    file.write(text);
+    return file.fileName();
+  }
+
+private slots:
+  void analysesAFile_data()
+  {
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("bundled sample") << QString() << 0
+                                    << QStringList{"Table found: sheet \"Sheet1\", 300 data rows, 5 fields",
+                                                   "  date  [Date]", "  region  [String]", "  amount  [Number]  sum=",
+                                                   "  quantity  [Number]", "Field map:", "Recommended analyses (",
+                                                   "Analysis state: 0 (analysed)"};
+    QTest::newRow("own file") << writeCsv("scores.csv", "city,score\nOslo,3\nRome,5\nLima,4\nOslo,2\n") << 0
+                              << QStringList{"2 fields", "  city  [String]", "  score  [Number]  sum=14",
+                                             "Analysis state: 0"};
+    QTest::newRow("no table") << writeCsv("note.csv", "just a note\n") << 1
+                              << QStringList{"Analysis failed: state 5, no data table was found on the sheet"};
+    QTest::newRow("missing file") << m_dir.filePath("missing.csv") << 2 << QStringList{"Cannot read "};
+  }
+  void analysesAFile()
+  {
+    QFETCH(QString, csv);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+    QStringList args{QStringLiteral("--demo"), QStringLiteral("--module"), QStringLiteral(TAVIO_MODULE_PATH)};
+    if (!csv.isEmpty())
+      args << csv;
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral(QSHOST_PATH), args);
+    QVERIFY(shell.waitForFinished(120000));
+    const QString output = QString::fromUtf8(shell.readAll());
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(shell.exitCode() == exitCode, qPrintable(output));
+    for (const QString& line : expected)
+      QVERIFY2(output.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + output));
+    // The module was loaded and left again whatever the outcome.
+    QVERIFY(output.contains(QLatin1String("Unloaded: ")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestMainDemo)
+#include "tst_maindemo.moc"
