@@ -101,6 +101,8 @@ public:
     for (const ListObjectData& l : m_sheet->data()->lists)
       if (l.range.intersects(rect))
         return E_FAIL;
+    if (pivotTablesMeet(m_sheet.get(), rect))
+      return E_FAIL;
     BookImpl* book = m_sheet->book();
     SheetData* d = m_sheet->edit(EvFormatsChanged);
     // A table takes over the sheet's AutoFilter where they meet.

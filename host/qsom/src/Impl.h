@@ -581,6 +581,8 @@ QsPtr<IQsPivotCaches> makePivotCaches(BookImpl* book);
 QsPtr<IQsPivotTables> makePivotTables(SheetImpl* sheet);
 // The table whose full range holds the cell, or null.
 QsPtr<IQsPivotTable> pivotTableAtCell(SheetImpl* sheet, int r, int c);
+// A pivot table of the sheet lies (partly) in rect.
+bool pivotTablesMeet(SheetImpl* sheet, const qsmodel::CellRect& rect);
 // Before rect is cleared: drops the tables it covers; E_FAIL when it cuts into one.
 HRESULT dropPivotTablesIn(SheetImpl* sheet, const qsmodel::CellRect& rect);
 QsPtr<IQsFont> makeFont(SheetImpl* sheet, const qsmodel::CellRect& rect);

@@ -540,6 +540,13 @@ QsPtr<IQsPivotTable> pivotTableAtCell(SheetImpl* sheet, int r, int c)
   return {};
 }
 
+bool pivotTablesMeet(SheetImpl* sheet, const CellRect& rect)
+{
+  const SheetPivots* p = sheet->data() ? pivotsOf(*sheet->data()) : nullptr;
+  return p && std::any_of(p->tables.begin(), p->tables.end(),
+                          [&](const PivotTableData& t) { return t.geometry.full.intersects(rect); });
+}
+
 HRESULT dropPivotTablesIn(SheetImpl* sheet, const CellRect& rect)
 {
   const SheetPivots* p = pivotsOf(*sheet->data());

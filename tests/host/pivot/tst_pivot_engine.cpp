@@ -463,8 +463,17 @@ void TestPivotEngine::pivotRefusedOverNonEmptyCells()
   // Not over a non-empty cell.
   QVERIFY(h.host->type(f.report.get(), QStringLiteral("H3"), QStringLiteral("note")));
   QVERIFY(!tableAt(f.cache.get(), rangeOf(f.report.get(), 2, 7, 2, 7).get()));
-  // Not over another table.
+  // Not over another table, and no list object over a table.
   QVERIFY(!tableAt(f.cache.get(), rangeOf(f.report.get(), 2, 0, 2, 0).get()));
+  QsPtr<IQsListObjects> lists;
+  f.report->getListObjects(lists.put());
+  QsPtr<IQsListObject> list;
+  QCOMPARE(lists->add(1, Variant::fromUnknown(rangeOf(f.report.get(), 1, 0, 4, 1).get()).get(), Variant().get(), 1,
+                      Variant().get(), Variant().get(), list.put(), -1),
+           E_FAIL);
+  QCOMPARE(lists->add(1, Variant::fromUnknown(rangeOf(f.report.get(), 9, 3, 11, 4).get()).get(), Variant().get(), 1,
+                      Variant().get(), Variant().get(), list.put(), -1),
+           S_OK);
   // A layout that would grow over a user's cell is refused and changes nothing.
   QVERIFY(h.host->type(f.report.get(), QStringLiteral("A6"), QStringLiteral("keep")));
   const QString before = h.host->dump(f.book.get());
