@@ -1,10 +1,10 @@
 #include "CleanTableWriter.h"
 
-#include "RecordRange.h"
 #include "TableMeasures.h"
 
 #include "analysis/model/AnalysisTableData.h"
 #include "analysis/model/SheetNames.h"
+#include "analysis/pivot/PivotCreation.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/ISmartAnalysisListener.h"
 
@@ -108,12 +108,13 @@ QsPtr<IQsRange> makeListObject(IQsWorksheet* sheet, const RANGE& block)
 void selectRightOfTable(IQsWorksheet* sheet, RANGE cell, int column)
 {
   try {
-    setRecordRows(cell, 0, 0);
-    setRecordColumns(cell, column, column);
+    RangeSetter::setRow(cell, 0);
+    RangeSetter::setColumn(cell, column);
   } catch (const HResultException&) {
     return;
   }
-  if (QsPtr<IQsRange> range = rangeOfSheetRecord(sheet, cell))
+  QsPtr<IQsRange> range;
+  if (SUCCEEDED(rangeFromRecord(sheet, cell, range.put())))
     range->select();
 }
 
@@ -147,9 +148,9 @@ HRESULT writeCopy(IQsWorkbook* book, int sheetIndex, const QString& sheetName, c
     return E_FAIL;
   RANGE block;
   block.limits = core->getLimits();
-  setRecordSheet(block, index);
-  setRecordRows(block, 0, rowCount);
-  setRecordColumns(block, 0, columns.size() - 1);
+  RangeSetter::setSheet(block, index);
+  RangeSetter::setRows(block, 0, rowCount);
+  RangeSetter::setColumns(block, 0, columns.size() - 1);
 
   QsPtr<IQsCoreBook> coreBook;
   QsPtr<IBookOp> bookOp;

@@ -8,6 +8,7 @@
 
 #include "analysis/datamining/TableAnalysisReader.h"
 #include "analysis/model/RolledBackTransaction.h"
+#include "analysis/pivot/PivotCreation.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/RangeRecord.h"
 
@@ -223,7 +224,7 @@ HRESULT KSmartAnalysis::applyTable(const QJsonArray& tables, IQsWorkbook* book)
     QsPtr<IQsRange> range;
     if (checkTableInPlace(table, &record, range.put()) == S_OK && range) {
       useTableInPlace(range.get());
-      // Pivot tables already analysing the area are adopted by the pivot binding.
+      adoptExistingPivots(record);
     } else {
       const HRESULT hr = writeCleanCopy(table, book);
       if (FAILED(hr))
@@ -237,6 +238,7 @@ HRESULT KSmartAnalysis::applyTable(const QJsonArray& tables, IQsWorkbook* book)
       source->fillRangeRecord(&record);
       rangeToRecord(m_sourceRange.get(), record);
     }
+    adoptExistingPivots(record);
   }
 
   if (m_pivotSource && !m_tableData->records().empty())
@@ -269,7 +271,7 @@ int KSmartAnalysis::chooseTable(const QJsonArray& tables)
 
   RANGE sheetRecord;
   sheetRecord.limits = core->getLimits();
-  setRecordSheet(sheetRecord, sheetIndexOrZero(origin.get()));
+  RangeSetter::setSheet(sheetRecord, sheetIndexOrZero(origin.get()));
   int firstUsable = -1;
   for (int i = 0; i < tables.size(); ++i) {
     int area[4] = {0, 0, 0, 0};
@@ -281,8 +283,8 @@ int KSmartAnalysis::chooseTable(const QJsonArray& tables)
       continue;
     try {
       RANGE table = sheetRecord;
-      setRecordRows(table, area[0], area[1]);
-      setRecordColumns(table, area[2], area[3]);
+      RangeSetter::setRows(table, area[0], area[1]);
+      RangeSetter::setColumns(table, area[2], area[3]);
       if (!hasFlaggedLines(origin.get(), table))
         firstUsable = i;
     } catch (const HResultException&) {
@@ -312,9 +314,9 @@ HRESULT KSmartAnalysis::checkTableInPlace(const QJsonObject& table, RANGE* recor
   QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
   if (!origin || !range)
     return S_FALSE;
-  QsPtr<IQsRange> area = rangeOfSheetRecord(origin.get(), *record);
+  QsPtr<IQsRange> area;
   Variant merged;
-  if (!area || FAILED(area->getBlockFlag(merged.put())) || merged.vt() != VT_BOOL
+  if (FAILED(rangeFromRecord(origin.get(), *record, area.put())) || FAILED(area->getBlockFlag(merged.put())) || merged.vt() != VT_BOOL
       || merged.get().boolVal != VARIANT_FALSE)
     return S_FALSE;
 
@@ -392,9 +394,9 @@ HRESULT KSmartAnalysis::validateCleanTable(const QJsonObject& cleanTable, RANGE*
     return S_FALSE;
   try {
     RANGE area = *record;
-    setRecordSheet(area, sheetIndexOrZero(qsWorksheet(m_originSheet.get()).get()));
-    setRecordRows(area, int(a - 1), int(c));
-    setRecordColumns(area, int(b), int(d));
+    RangeSetter::setSheet(area, sheetIndexOrZero(qsWorksheet(m_originSheet.get()).get()));
+    RangeSetter::setRows(area, int(a - 1), int(c));
+    RangeSetter::setColumns(area, int(b), int(d));
     *record = area;
   } catch (const HResultException&) {
     // A described area outside the sheet is not consistent with it.

@@ -3,6 +3,7 @@
 #include "RecordRange.h"
 
 #include "analysis/model/AnalysisSheetRecord.h"
+#include "analysis/pivot/PivotCreation.h"
 #include "recognition/identify/RangeRecord.h"
 
 #include <oleaut/oleholders.h>
@@ -38,8 +39,8 @@ private:
 
 bool hasFlaggedLines(IQsWorksheet* sheet, const RANGE& table)
 {
-  QsPtr<IQsRange> range = rangeOfSheetRecord(sheet, table);
-  if (!range)
+  QsPtr<IQsRange> range;
+  if (FAILED(rangeFromRecord(sheet, table, range.put())))
     return false;
   QsPtr<IQsRange> lines;
   if (SUCCEEDED(range->rows(lines.put())) && linesFlagged(lines.get()))

@@ -96,6 +96,22 @@ QJsonObject salesAnswerWithLastColumn(int col)
   return table;
 }
 
+// A pivot table at A3 of a sheet over rows 0..lastRow, columns A:D of the sheet Data.
+QsPtr<IQsPivotTable> pivotOver(IQsWorkbook* book, IQsWorksheet* on, int lastRow)
+{
+  QsPtr<IQsWorksheet> data = AnalysisHost::sheet(book, 0);
+  QsPtr<IQsPivotCaches> caches;
+  QsPtr<IQsPivotCache> cache;
+  QsPtr<IQsPivotTable> table;
+  QsPtr<IQsRange> source = AnalysisHost::range(data.get(), 0, 0, lastRow, 3);
+  QsPtr<IQsRange> anchor = AnalysisHost::range(on, 2, 0, 2, 0);
+  if (SUCCEEDED(book->getPivotCaches(caches.put())) && caches
+      && SUCCEEDED(caches->create(1, Variant::fromUnknown(source.get()).get(), Variant::fromInt(5).get(), cache.put())))
+    cache->createPivotTable(Variant::fromUnknown(anchor.get()).get(), Variant::fromString(QString()).get(),
+                            Variant().get(), Variant::fromInt(5).get(), table.put());
+  return table;
+}
+
 // One text column "Code" with one cell.
 QJsonObject oneCellAnswer(const QString& value, const QString& format)
 {
@@ -137,6 +153,7 @@ private slots:
   void areaInAPivotTableIsCopied();
   void cleanedCopyOnANewSheet();
   void secondCopyIsNumbered();
+  void copyOfALongSheetNameFitsTheHost();
   void serviceTextStaysLiteral_data();
   void serviceTextStaysLiteral();
   void formulaLikeTexts_data();
@@ -147,6 +164,8 @@ private slots:
   void tableHoldingTheSelectionIsChosen_data();
   void tableHoldingTheSelectionIsChosen();
   void resultIsAppliedOnce();
+  void existingPivotTablesAreAdopted_data();
+  void existingPivotTablesAreAdopted();
 
 private:
   int m_liveBaseline = 0;
@@ -341,6 +360,19 @@ void tst_ApplyResult::secondCopyIsNumbered()
   QCOMPARE(sheetNames(a.book.get()), (QStringList{"Data（规范后）", "Data（规范后）2", "Data"}));
   QCOMPARE(second.sourceSheet(), static_cast<IKWorksheet*>(a.sheet(1).get()));
   QCOMPARE(listAreas(a.sheet(1).get()), QStringList{"0,0:4,3"});
+}
+
+void tst_ApplyResult::copyOfALongSheetNameFitsTheHost()
+{
+  const QString longName = QStringLiteral("Quarterly sales by region 2024");
+  Analysed a;
+  QVERIFY(a.open(salesLiteral().replace(QLatin1String("sheet Data"), QLatin1String("sheet ") + longName), longName));
+
+  QCOMPARE(a.analysis->applyRecognizeResult(QJsonArray{salesAnswerWithProofErrors(1)}), S_OK);
+
+  const QString copyName = AnalysisHost::sheetName(a.sheet(0).get());
+  QVERIFY2(copyName.startsWith(longName) && copyName.size() <= 31, qPrintable(copyName));
+  QCOMPARE(a.analysis->sourceSheet(), static_cast<IKWorksheet*>(a.sheet(0).get()));
 }
 
 void tst_ApplyResult::serviceTextStaysLiteral_data()
@@ -561,6 +593,49 @@ void tst_ApplyResult::resultIsAppliedOnce()
   QCOMPARE(b.dump(), before);
   QCOMPARE(b.analysis->fieldCount(), 4);
   QCOMPARE(b.analysis->sourceSheet(), static_cast<IKWorksheet*>(b.origin.get()));
+}
+
+void tst_ApplyResult::existingPivotTablesAreAdopted_data()
+{
+  QTest::addColumn<QString>("originName");
+  QTest::addColumn<QJsonObject>("answer");
+  QTest::addColumn<int>("records");
+
+  QTest::newRow("table analysed in place") << "Data" << salesTableAnswer() << 1;
+  QTest::newRow("cleaned copy") << "Data" << salesAnswerWithProofErrors(1) << 0;
+  QTest::newRow("analysis started in the pivot table") << "Report" << salesTableAnswer() << 1;
+}
+
+void tst_ApplyResult::existingPivotTablesAreAdopted()
+{
+  QFETCH(QString, originName);
+  QFETCH(QJsonObject, answer);
+  QFETCH(int, records);
+  Analysed a;
+  QVERIFY(a.open(salesLiteral("sheet Report\nsheet Other\n"), originName));
+  QsPtr<IQsPivotTable> overTable = pivotOver(a.book.get(), a.sheet(1).get(), 4);
+  QsPtr<IQsPivotTable> overLess = pivotOver(a.book.get(), a.sheet(2).get(), 3);
+  QVERIFY(overTable && overLess);
+  // An analysis started inside a pivot table analyses its source.
+  a.analysis->bindPivotSource();
+  QCOMPARE(a.analysis->isPivotSource(), originName == QLatin1String("Report"));
+
+  QCOMPARE(a.analysis->applyRecognizeResult(QJsonArray{answer}), S_OK);
+
+  const auto& adopted = a.analysis->tableData()->records();
+  QCOMPARE(int(adopted.size()), records);
+  if (records)
+    QCOMPARE(adopted.front()->pivotTable(), overTable.get());
+  if (a.analysis->isPivotSource()) {
+    QCOMPARE(a.analysis->sourceSheet(), static_cast<IKWorksheet*>(a.sheet(0).get()));
+    QCOMPARE(areaOf(a.analysis->tableData()->sourceRange()), QStringLiteral("0,0:4,3"));
+    QCOMPARE(a.analysis->rowCount(), 4);
+    QCOMPARE(a.analysis->cellCount(), 16);
+    // The pivot table the analysis was started in is its analysis sheet.
+    QCOMPARE(a.analysis->analysisSheet(), static_cast<IKWorksheet*>(a.origin.get()));
+    QCOMPARE(AnalysisHost::sheetCount(a.book.get()), 3);
+  }
+  QCOMPARE(a.analysis->fieldCount(), 4);
 }
 
 QTEST_MAIN(tst_ApplyResult)
