@@ -91,9 +91,8 @@ void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableReco
     return;
 
   m_idle = false;
-  HRESULT hr = S_OK;
   if (result == RunnerSuccess)
-    hr = parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
+    parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
   else
     analysis->setState(result == RunnerNothingToSend ? AnalysisNothingToSend : AnalysisRequestFailed);
 
@@ -102,9 +101,8 @@ void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableReco
     emit parseAnalysis(analysis->state());
   reportPageShow(runner->replyRequestId());
   m_idle = true;
-  // Closing the analysis the user left meanwhile (unless the build was cancelled) belongs
-  // to the window's controller.
-  Q_UNUSED(hr);
+  // An analysis the user left while this result was handled is closed by the window's
+  // controller, which is not part of this bridge.
 }
 
 HRESULT KxQsFieldListJsApi::parseDataminingResult(const QJsonDocument& answer, ISmartAnalysis* analysis,
