@@ -227,18 +227,19 @@ public:
   {
     QVector<std::pair<PivotFieldKind, int>> out;
     const PivotTableData* t = findPivotTable(m_book.get(), m_tableId);
-    if (!t)
+    const PivotCacheData* cache = t ? findPivotCache(m_book.get(), t->cacheId) : nullptr;
+    if (!t || !cache)
       return out;
     if (m_orientation == 0) {
       for (int i = 0; i < t->fields.size(); ++i)
-        out.append({PivotFieldKind::Source, i});
+        out.append({PivotFieldKind::Source, cache->fieldIds[i]});
     } else if (m_orientation == qsmodel::PivotData) {
       for (const PivotDataFieldData& d : t->dataFields)
         out.append({PivotFieldKind::Data, d.id});
     } else {
       for (int f : *t->area(m_orientation))
         out.append(f == qsmodel::kPivotValuesField ? std::make_pair(PivotFieldKind::Values, 0)
-                                                   : std::make_pair(PivotFieldKind::Source, f));
+                                                   : std::make_pair(PivotFieldKind::Source, cache->fieldIds[f]));
     }
     return out;
   }
@@ -297,6 +298,8 @@ public:
     if (FAILED(readSource(m_book.get(), sheet->id(), rect, &cache)))
       return E_FAIL;
     cache.id = m_book->nextEntityId();
+    for (int i = 0; i < cache.fieldNames.size(); ++i)
+      cache.fieldIds.append(m_book->nextEntityId());
     storeCache(m_book.get(), cache);
     PivotCacheImpl* c = m_book->pivotObjects().cache(cache.id);
     c->AddRef();
@@ -456,6 +459,7 @@ PivotFieldImpl* PivotObjects::field(int tableId, PivotFieldKind kind, int key)
 
 void PivotObjects::prune()
 {
+  auto cacheOf = [this](const PivotTableData& t) { return findPivotCache(m_book, t.cacheId); };
   auto drop = [](auto& map, auto present) {
     for (auto it = map.begin(); it != map.end();) {
       if (!present(it.value().get()) && it.value()->refCount() == 1)
@@ -477,7 +481,7 @@ void PivotObjects::prune()
     for (const PivotTableData& t : s.data.pivots->tables) {
       table(t.id);
       for (int i = 0; i < t.fields.size(); ++i)
-        field(t.id, PivotFieldKind::Source, i);
+        field(t.id, PivotFieldKind::Source, cacheOf(t)->fieldIds[i]);
       for (const PivotDataFieldData& d : t.dataFields)
         field(t.id, PivotFieldKind::Data, d.id);
       if (t.columns.contains(qsmodel::kPivotValuesField))
@@ -681,6 +685,14 @@ HRESULT PivotCacheImpl::refresh()
   QVector<int> newIndex(old.fieldNames.size(), -1);
   for (int i = 0; i < old.fieldNames.size(); ++i)
     newIndex[i] = sourceFieldOf(fresh, old.fieldNames[i]);
+  // A field keeps its identity by name; a new column is a new field.
+  fresh.fieldIds = QVector<int>(fresh.fieldNames.size(), 0);
+  for (int i = 0; i < old.fieldNames.size(); ++i)
+    if (newIndex[i] >= 0)
+      fresh.fieldIds[newIndex[i]] = old.fieldIds[i];
+  for (int& id : fresh.fieldIds)
+    if (id == 0)
+      id = m_book->nextEntityId();
   struct Pending
   {
     int sheetId;
@@ -764,7 +776,7 @@ HRESULT PivotTableImpl::pivotFields(VARIANT index, IUnknown** out)
     const QString name = fromBstr(index.bstrVal);
     const int source = sourceFieldOf(*cache, name);
     if (source >= 0)
-      f = objects.field(m_id, PivotFieldKind::Source, source);
+      f = objects.field(m_id, PivotFieldKind::Source, cache->fieldIds[source]);
     for (const PivotDataFieldData& d : t->dataFields)
       if (!f && d.caption.compare(name, Qt::CaseInsensitive) == 0)
         f = objects.field(m_id, PivotFieldKind::Data, d.id);
@@ -775,7 +787,7 @@ HRESULT PivotTableImpl::pivotFields(VARIANT index, IUnknown** out)
     if (!toInt(index, &k))
       return DISP_E_TYPEMISMATCH;
     if (k >= 1 && k <= t->fields.size())
-      f = objects.field(m_id, PivotFieldKind::Source, k - 1);
+      f = objects.field(m_id, PivotFieldKind::Source, cache->fieldIds[k - 1]);
   }
   if (!f)
     return E_INVALIDARG;
@@ -814,8 +826,8 @@ HRESULT PivotTableImpl::addDataField(IQsPivotField* source, VARIANT caption, VAR
     return E_INVALIDARG;
   const PivotTableData* t = data();
   const PivotCacheData* cache = findPivotCache(m_book.get(), t->cacheId);
-  const QString sourceName = cache->fieldNames[src->key()];
-  int fn = qsmodel::pivotDataType(*cache, src->key()) == qsmodel::PivotTypeNumber ? qsmodel::PivotSum
+  const QString sourceName = cache->fieldNames[src->srcIndex()];
+  int fn = qsmodel::pivotDataType(*cache, src->srcIndex()) == qsmodel::PivotTypeNumber ? qsmodel::PivotSum
                                                                                    : qsmodel::PivotCount;
   if (!isMissing(function) && (!toInt(function, &fn) || !qsmodel::isPivotFunction(fn)))
     return E_INVALIDARG;
@@ -837,7 +849,7 @@ HRESULT PivotTableImpl::addDataField(IQsPivotField* source, VARIANT caption, VAR
     return E_INVALIDARG;
   PivotDataFieldData df;
   df.id = m_book->nextEntityId();
-  df.source = src->key();
+  df.source = src->srcIndex();
   df.caption = text;
   df.function = fn;
   const HRESULT hr = changePivotTable(m_book.get(), m_id, [&](PivotTableData& table) {
@@ -943,11 +955,18 @@ bool PivotFieldImpl::opGone() const
   if (!t)
     return true;
   switch (m_kind) {
-  case PivotFieldKind::Source: return m_key >= t->fields.size();
+  case PivotFieldKind::Source: return srcIndex() < 0 || srcIndex() >= t->fields.size();
   case PivotFieldKind::Data: return t->dataFieldIndex(m_key) < 0;
   case PivotFieldKind::Values: return !t->columns.contains(qsmodel::kPivotValuesField);
   }
   return true;
+}
+
+int PivotFieldImpl::srcIndex() const
+{
+  const PivotTableData* t = table();
+  const PivotCacheData* cache = t ? findPivotCache(m_book.get(), t->cacheId) : nullptr;
+  return m_kind == PivotFieldKind::Source && cache ? cache->fieldIds.indexOf(m_key) : -1;
 }
 
 const PivotDataFieldData* PivotFieldImpl::dataField() const
@@ -960,7 +979,7 @@ const PivotDataFieldData* PivotFieldImpl::dataField() const
 int PivotFieldImpl::orientation() const
 {
   switch (m_kind) {
-  case PivotFieldKind::Source: return table()->fields[m_key].orientation;
+  case PivotFieldKind::Source: return table()->fields[srcIndex()].orientation;
   case PivotFieldKind::Data: return qsmodel::PivotData;
   case PivotFieldKind::Values: return qsmodel::PivotColumns;
   }
@@ -971,7 +990,7 @@ HRESULT PivotFieldImpl::getName(BSTR* out)
 {
   QS_OP_LIVE_OUT("IQsPivotField::getName", out)
   switch (m_kind) {
-  case PivotFieldKind::Source: *out = toBstr(findPivotCache(m_book.get(), table()->cacheId)->fieldNames[m_key]); break;
+  case PivotFieldKind::Source: *out = toBstr(findPivotCache(m_book.get(), table()->cacheId)->fieldNames[srcIndex()]); break;
   case PivotFieldKind::Data: *out = toBstr(dataField()->caption); break;
   case PivotFieldKind::Values: *out = toBstr(QStringLiteral("数值")); break;
   }
@@ -983,7 +1002,7 @@ HRESULT PivotFieldImpl::getSourceName(BSTR* out)
   QS_OP_LIVE_OUT("IQsPivotField::getSourceName", out)
   if (m_kind == PivotFieldKind::Values)
     return E_FAIL;
-  const int source = m_kind == PivotFieldKind::Source ? m_key : dataField()->source;
+  const int source = m_kind == PivotFieldKind::Source ? srcIndex() : dataField()->source;
   *out = toBstr(findPivotCache(m_book.get(), table()->cacheId)->fieldNames[source]);
   return S_OK;
 }
@@ -1028,7 +1047,7 @@ HRESULT PivotFieldImpl::setOrientation(int o)
                    : E_FAIL;
   }
   return changePivotTable(m_book.get(), m_tableId, [&](PivotTableData& t) {
-    return qsmodel::movePivotField(t, m_key, o) ? S_OK : E_INVALIDARG;
+    return qsmodel::movePivotField(t, srcIndex(), o) ? S_OK : E_INVALIDARG;
   });
 }
 
@@ -1043,7 +1062,7 @@ HRESULT PivotFieldImpl::getPosition(VARIANT* out)
     const int o = orientation();
     if (o == qsmodel::PivotHidden)
       return E_FAIL;
-    position = t->area(o)->indexOf(m_kind == PivotFieldKind::Values ? qsmodel::kPivotValuesField : m_key) + 1;
+    position = t->area(o)->indexOf(m_kind == PivotFieldKind::Values ? qsmodel::kPivotValuesField : srcIndex()) + 1;
   }
   out->vt = VT_I4;
   out->lVal = position;
@@ -1068,7 +1087,7 @@ HRESULT PivotFieldImpl::setPosition(VARIANT position)
   const int o = orientation();
   if (o == qsmodel::PivotHidden)
     return E_FAIL;
-  const int entry = m_kind == PivotFieldKind::Values ? qsmodel::kPivotValuesField : m_key;
+  const int entry = m_kind == PivotFieldKind::Values ? qsmodel::kPivotValuesField : srcIndex();
   return changePivotTable(m_book.get(), m_tableId, [&](PivotTableData& t) {
     return qsmodel::movePivotEntry(*t.area(o), entry, p) ? S_OK : E_INVALIDARG;
   });
@@ -1104,7 +1123,7 @@ HRESULT PivotFieldImpl::getSubtotals(VARIANT index, VARIANT* out)
   QS_OP_LIVE_OUT("IQsPivotField::getSubtotals", out)
   if (m_kind != PivotFieldKind::Source)
     return E_FAIL;
-  const auto& subtotals = table()->fields[m_key].subtotals;
+  const auto& subtotals = table()->fields[srcIndex()].subtotals;
   if (!isMissing(index)) {
     int k = 0;
     if (!toInt(index, &k) || k < 1 || k > qsmodel::kPivotSubtotalCount)
@@ -1131,7 +1150,7 @@ HRESULT PivotFieldImpl::setSubtotals(VARIANT index, VARIANT value)
   QS_OP_LIVE("IQsPivotField::setSubtotals")
   if (m_kind != PivotFieldKind::Source)
     return E_FAIL;
-  std::array<bool, qsmodel::kPivotSubtotalCount> next = table()->fields[m_key].subtotals;
+  std::array<bool, qsmodel::kPivotSubtotalCount> next = table()->fields[srcIndex()].subtotals;
   auto asBool = [](const VARIANT& v, bool* b) {
     Variant out;
     if (FAILED(VariantChangeType(out.ptr(), &v, 0, VT_BOOL)))
@@ -1171,7 +1190,7 @@ HRESULT PivotFieldImpl::setSubtotals(VARIANT index, VARIANT value)
     }
   }
   return changePivotTable(m_book.get(), m_tableId, [&](PivotTableData& t) {
-    t.fields[m_key].subtotals = next;
+    t.fields[srcIndex()].subtotals = next;
     return S_OK;
   });
 }
@@ -1181,7 +1200,7 @@ HRESULT PivotFieldImpl::getDataType(int* out)
   QS_OP_LIVE_OUT("IQsPivotField::getDataType", out)
   if (m_kind == PivotFieldKind::Values)
     return E_FAIL;
-  const int source = m_kind == PivotFieldKind::Source ? m_key : dataField()->source;
+  const int source = m_kind == PivotFieldKind::Source ? srcIndex() : dataField()->source;
   *out = qsmodel::pivotDataType(*findPivotCache(m_book.get(), table()->cacheId), source);
   return S_OK;
 }
@@ -1191,7 +1210,7 @@ HRESULT PivotFieldImpl::getNumberFormat(BSTR* out)
   QS_OP_LIVE_OUT("IQsPivotField::getNumberFormat", out)
   if (m_kind == PivotFieldKind::Values)
     return E_FAIL;
-  *out = toBstr(m_kind == PivotFieldKind::Data ? dataField()->numFmt : table()->fields[m_key].numFmt);
+  *out = toBstr(m_kind == PivotFieldKind::Data ? dataField()->numFmt : table()->fields[srcIndex()].numFmt);
   return S_OK;
 }
 
@@ -1207,7 +1226,7 @@ HRESULT PivotFieldImpl::setNumberFormat(BSTR format)
     if (m_kind == PivotFieldKind::Data)
       t.dataFields[t.dataFieldIndex(m_key)].numFmt = f;
     else
-      t.fields[m_key].numFmt = f;
+      t.fields[srcIndex()].numFmt = f;
     return S_OK;
   });
 }
@@ -1221,7 +1240,7 @@ HRESULT PivotFieldImpl::getDataRange(IQsRange** out)
   if (m_kind == PivotFieldKind::Data)
     rect = t->geometry.dataRanges.value(m_key, CellRect());
   else if (m_kind == PivotFieldKind::Source)
-    rect = t->geometry.labelRanges.value(m_key, CellRect());
+    rect = t->geometry.labelRanges.value(srcIndex(), CellRect());
   if (rect.isEmpty())
     return E_FAIL;
   *out = makeRange(m_book->sheetObject(sheetId), rect).detach();

@@ -22,7 +22,7 @@ class PivotFieldImpl;
 // What a field object stands for.
 enum class PivotFieldKind
 {
-  Source, // key = cache field index
+  Source, // key = the cache field's id
   Data,   // key = data field id
   Values, // the values field
 };
@@ -120,6 +120,8 @@ public:
   bool opGone() const;
   PivotFieldKind kind() const { return m_kind; }
   int key() const { return m_key; }
+  // A source field's index in its cache (-1 when the field left it); its key is its id.
+  int srcIndex() const;
   int tableId() const { return m_tableId; }
   BookImpl* book() const { return m_book.get(); }
   void releaseBook() { m_book.reset(); }

@@ -449,11 +449,18 @@ void TestPivotEngine::pivotCacheRefreshReadsSourceAgain()
   QCOMPARE(f.cache->refresh(), S_OK);
   QCOMPARE(blockText(f.report.get(), 4, 1, 6, 1), QStringLiteral("52|11|64"));
   QCOMPARE(areaText(f.table.get(), QsPivotRow), QStringLiteral("Region@1"));
-  // A renamed column leaves the table; the others keep their places.
+  // A renamed column leaves the table as a field; the others keep their places and objects.
+  QsPtr<IQsPivotField> region = fieldOf(f.table.get(), QStringLiteral("Region"));
+  QsPtr<IQsPivotField> amount = fieldOf(f.table.get(), QStringLiteral("Amount"));
   QVERIFY(h.host->type(f.data.get(), QStringLiteral("A1"), QStringLiteral("Area")));
   QCOMPARE(f.cache->refresh(), S_OK);
   QCOMPARE(areaText(f.table.get(), QsPivotRow), QString());
   QCOMPARE(areaText(f.table.get(), QsPivotData), QStringLiteral("求和项:Amount@1"));
+  QVERIFY(region->isDisposed());
+  QCOMPARE(fieldOf(f.table.get(), QStringLiteral("Amount")).get(), amount.get());
+  QsPtr<IQsPivotField> area = fieldOf(f.table.get(), QStringLiteral("Area"));
+  QVERIFY(area && area.get() != region.get());
+  QCOMPARE(nameOf(area.get()), QStringLiteral("Area"));
 }
 
 void TestPivotEngine::pivotRefusedOverNonEmptyCells()

@@ -46,6 +46,7 @@ struct PivotCacheData
   int sourceSheetId = 0;
   CellRect source; // header row included
   QStringList fieldNames;
+  QVector<int> fieldIds; // stable across refreshes, by name
   QVector<QVector<PivotValue>> records; // per source row below the header, per field
   // How the source is described (a test can make it look external or named).
   int sourceKind = 1;
