@@ -255,6 +255,27 @@ private slots:
     QVERIFY(Host::instance()->usageEvents()->events(QStringLiteral("xo_qs_analyse_start")).isEmpty());
   }
 
+  void restartAfterAFailedRequest()
+  {
+    m_service->service->script(QStringLiteral("datamining"), standin::Action::drop());
+    QVERIFY(open(kSales));
+    QSignalSpy parsed(bridge(), &KxQsFieldListJsApi::parseAnalysis);
+    bridge()->doRecognize();
+    QPointer<KxTableRecognizeRunner> failed = bridge()->currentRunner();
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.size(), 1, 20000);
+    QCOMPARE(m_analysis->state(), int(AnalysisRequestFailed));
+
+    // The user starts again: the controller resets the state, the bridge a new runner.
+    m_analysis->setState(AnalysisNotAnalysed);
+    bridge()->doRecognize();
+    QVERIFY(bridge()->currentRunner() != failed);
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.size(), 2, 20000);
+    QCOMPARE(m_analysis->state(), int(AnalysisAccepted));
+    QVERIFY(m_analysis->hasFields());
+    // The first runner lost its last holder and is gone.
+    QTRY_VERIFY(failed.isNull());
+  }
+
   void resultsOfGoneBridgesAreDropped()
   {
     QVERIFY(open(kSales));
