@@ -255,6 +255,34 @@ private slots:
     QVERIFY(Host::instance()->usageEvents()->events(QStringLiteral("xo_qs_analyse_start")).isEmpty());
   }
 
+  void recognitionNotStarted_data()
+  {
+    QTest::addColumn<QString>("bookName");
+    QTest::addColumn<bool>("withAnalysis");
+    QTest::newRow("unusable workbook name") << "a:b" << true;
+    QTest::newRow("no analysis of the window's sheet") << "Sales" << false;
+  }
+  void recognitionNotStarted()
+  {
+    QFETCH(QString, bookName);
+    QFETCH(bool, withAnalysis);
+    QVERIFY(open(kSales));
+    documents()->setBookName(m_book.get(), bookName);
+    if (!withAnalysis)
+      smartAnalysisManager->removeAnalysis(std::exchange(m_analysis, nullptr));
+    m_service->service->clearRecords();
+
+    bridge()->doRecognize();
+    QTest::qWait(300);
+    QCOMPARE(bridge()->currentRunner(), nullptr);
+    QVERIFY(m_service->service->exchanges().isEmpty());
+    QVERIFY(m_widget->page()->callbacks().isEmpty());
+    if (m_analysis) {
+      QCOMPARE(m_analysis->state(), int(AnalysisNotAnalysed));
+      QVERIFY(!m_analysis->isRecognizeStarted());
+    }
+  }
+
   void restartAfterAFailedRequest()
   {
     m_service->service->script(QStringLiteral("datamining"), standin::Action::drop());
