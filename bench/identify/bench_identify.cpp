@@ -336,9 +336,12 @@ int main(int argc, char** argv)
   QsPtr<IKApplication> core = KQsCoreApplication::create();
   QsHost* host = QsHost::of(core.get());
 
-  // "--only tall" measures the 20000 x 50 sheet alone (for profiling).
-  if (app.arguments().contains(QStringLiteral("--only")) && app.arguments().last() == QLatin1String("tall")) {
-    print("dense 20000 x 50, mixed", measure(host, mixedSheet(20000, 50)));
+  // "--only tall" or "--only merged" measures one sheet alone (for profiling).
+  if (app.arguments().contains(QStringLiteral("--only"))) {
+    if (app.arguments().last() == QLatin1String("tall"))
+      print("dense 20000 x 50, mixed", measure(host, mixedSheet(20000, 50)));
+    else if (app.arguments().last() == QLatin1String("merged"))
+      print("10,000 merged areas (2000 x 10)", measure(host, mergedSheet()));
     return 0;
   }
   const Figures dense = measure(host, mixedSheet(2000, 500));

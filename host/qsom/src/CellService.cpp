@@ -103,19 +103,35 @@ CellCaches::OwnedToken::~OwnedToken()
   SysFreeString(text);
 }
 
-const QsToken* CellCaches::valueToken(int sheetId, int r, int c, const CellValue& v)
+const QsToken* CellCaches::valueToken(int sheetId, int r, int c, const CellValue& v, int storedCells)
 {
-  QHash<quint64, std::shared_ptr<OwnedToken>>& sheet = m_tokens[sheetId];
-  const quint64 key = qsmodel::cellKey(r, c);
-  auto it = sheet.constFind(key);
-  if (it != sheet.constEnd())
-    return &it.value()->token;
-  auto owned = std::make_shared<OwnedToken>();
+  std::shared_ptr<SheetTokens>& sheet = m_tokens[sheetId];
+  if (!sheet)
+    sheet = std::make_shared<SheetTokens>();
+  const qsmodel::CellKey key = qsmodel::cellKey(r, c);
+  auto it = sheet->byCell.constFind(key);
+  if (it != sheet->byCell.constEnd())
+    return it.value();
+  // A read of many cells grows the index once to the sheet's size rather than rehashing
+  // at every doubling (a long pause at half a million); a few reads stay small.
+  constexpr int kGrowToSheetAfter = 4096;
+  if (sheet->byCell.size() == kGrowToSheetAfter)
+    sheet->byCell.reserve(storedCells);
+  sheet->tokens.emplace_back();
+  OwnedToken& owned = sheet->tokens.back();
   if (v.kind == ValueKind::Text)
-    owned->text = toBstr(v.text);
-  fillToken(&owned->token, v, owned->text);
-  sheet.insert(key, owned);
-  return &owned->token;
+    owned.text = toBstr(v.text);
+  fillToken(&owned.token, v, owned.text);
+  sheet->byCell.insert(key, &owned.token);
+  return &owned.token;
+}
+
+std::optional<qsmodel::CellRect> CellCaches::mergeAt(int sheetId, const qsmodel::SheetData& data, int r, int c)
+{
+  std::shared_ptr<qsmodel::MergeIndex>& index = m_merges[sheetId];
+  if (!index)
+    index = std::make_shared<qsmodel::MergeIndex>();
+  return index->find(data.merges, r, c);
 }
 
 const IQsCellFormat* CellCaches::formatRecord(int formatId, const qsmodel::CellFormat& f)
@@ -262,8 +278,10 @@ public:
     int sheetId = 0;
     if (!locate(sheet, row, col, &cell, &sheetId))
       return E_INVALIDARG;
-    if (cell && !cell->value.isEmpty())
-      *out = m_book->caches().valueToken(sheetId, row, col, cell->value);
+    if (cell && !cell->value.isEmpty()) {
+      const int storedCells = m_book->state().sheets[sheet].data.cells.size();
+      *out = m_book->caches().valueToken(sheetId, row, col, cell->value, storedCells);
+    }
     return S_OK;
   }
   HRESULT getCellFormat(int sheet, int row, int col, const IQsCellFormat** out) override

@@ -95,7 +95,7 @@ QString dumpBook(const BookImpl* book)
   for (const qsmodel::SheetState& s : st.sheets) {
     const qsmodel::SheetData& d = s.data;
     out << QStringLiteral("sheet %1 \"%2\" protected=%3").arg(s.id).arg(d.name).arg(d.isProtected);
-    QList<quint64> keys = d.cells.keys();
+    QList<qsmodel::CellKey> keys = d.cells.keys();
     std::sort(keys.begin(), keys.end());
     for (quint64 k : keys) {
       const qsmodel::Cell& c = d.cells[k];

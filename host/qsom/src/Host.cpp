@@ -19,7 +19,9 @@ QString fromBstr(BSTR b)
   return qsStringFromBstr(b);
 }
 
-HostCall::HostCall(HostCore* core, const char* name) : m_core(core)
+HostCall::HostCall(HostCore* core, const char* name) : HostCall(core, QString::fromLatin1(name)) {}
+
+HostCall::HostCall(HostCore* core, const QString& op) : m_core(core)
 {
   if (!m_core) {
     // The document is gone (host shut down): refuse without touching anything.
@@ -29,7 +31,6 @@ HostCall::HostCall(HostCore* core, const char* name) : m_core(core)
   }
   Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
   m_core->enterCall();
-  const QString op = QString::fromLatin1(name);
   m_core->log().count(op, m_core->depth() == 1);
   const QsFaults::Decision d = m_core->faults().decide(op);
   if (d.fires) {
@@ -336,6 +337,8 @@ void QsFaults::clearAll()
 QsFaults::Decision QsFaults::decide(const QString& op)
 {
   Decision d;
+  if (m_rules.isEmpty())
+    return d;
   auto it = m_rules.find(op);
   if (it == m_rules.end())
     return d;

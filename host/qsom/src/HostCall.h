@@ -5,6 +5,8 @@
 
 #include <oleaut/qscom.h>
 
+#include <QString>
+
 namespace qshost {
 
 class HostCore;
@@ -13,6 +15,7 @@ class HostCall
 {
 public:
   HostCall(HostCore* core, const char* name);
+  HostCall(HostCore* core, const QString& name);
   ~HostCall();
   HostCall(const HostCall&) = delete;
   HostCall& operator=(const HostCall&) = delete;
@@ -29,9 +32,11 @@ private:
 
 } // namespace qshost
 
-#define QS_OP(NAME)                                   \
-  ::qshost::HostCall qsCall_(this->opCore(), NAME);   \
-  if (qsCall_.decided())                              \
+// The name is made once per call site: cell reads call these a million times.
+#define QS_OP(NAME)                                          \
+  static const QString qsOpName_ = QStringLiteral(NAME);     \
+  ::qshost::HostCall qsCall_(this->opCore(), qsOpName_);     \
+  if (qsCall_.decided())                                     \
     return qsCall_.result();
 
 #define QS_OP_LIVE(NAME) \

@@ -583,7 +583,7 @@ HRESULT CoreSheetImpl::expandToMergedArea(RANGE* inout)
     return E_INVALIDARG;
   if (inout->rowFirst != inout->rowLast || inout->colFirst != inout->colLast || inout->rowFirst < 0)
     return S_OK;
-  const auto merge = qsmodel::mergeAt(*m_book->sheetData(m_sheetId), inout->rowFirst, inout->colFirst);
+  const auto merge = m_book->caches().mergeAt(m_sheetId, *m_book->sheetData(m_sheetId), inout->rowFirst, inout->colFirst);
   if (!merge)
     return S_OK;
   inout->rowFirst = merge->r1;

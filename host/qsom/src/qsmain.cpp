@@ -9,8 +9,9 @@ namespace {
 
 // Free functions have no object; they answer to the current host. Without a host the
 // object-creating ones still work.
-#define QS_FREE_OP(NAME)                                  \
-  ::qshost::HostCall qsCall_(HostCore::current(), NAME); \
+#define QS_FREE_OP(NAME)                                    \
+  static const QString qsOpName_ = QStringLiteral(NAME);    \
+  ::qshost::HostCall qsCall_(HostCore::current(), qsOpName_); \
   if (qsCall_.decided() && HostCore::current())           \
     return qsCall_.result();
 
@@ -36,7 +37,7 @@ public:
     const BookLimits* lim = book->limits();
     if (row < 0 || col < 0 || row >= lim->rowCount || col >= lim->colCount)
       return E_INVALIDARG;
-    const auto merge = qsmodel::mergeAt(*d, row, col);
+    const auto merge = book->caches().mergeAt(m_sheet->sheetId(), *d, row, col);
     if (merge && (merge->r1 != row || merge->c1 != col)) {
       *out = toBstr(QString());
       return S_OK;

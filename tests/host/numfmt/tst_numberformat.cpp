@@ -40,6 +40,8 @@ private slots:
     QTest::newRow("0") << "0" << 2.5 << "3";
     QTest::newRow("0 negative rounds away") << "0" << -2.5 << "-3";
     QTest::newRow("0.00") << "0.00" << 2.675 << "2.68";
+    QTest::newRow("0 exact tie at the 16th digit rounds away") << "0" << 112589990684262.5 << "112589990684263";
+    QTest::newRow("0.00 seventeen-digit value") << "0.00" << 2.0 / 3.0 << "0.67";
     QTest::newRow("0.00 zero") << "0.00" << 0.0 << "0.00";
     QTest::newRow("0.00 negative small") << "0.00" << -0.001 << "-0.00";
     QTest::newRow("#,##0") << "#,##0" << 1234567.4 << "1,234,567";

@@ -69,6 +69,7 @@ private slots:
   void displayTextUnderNumberFormats_data();
   void displayTextUnderNumberFormats();
   void mergedAreasWidenAndHideText();
+  void mergedAreaLookupFollowsChangesAndRollback();
   void valueTokensAndVariants_data();
   void valueTokensAndVariants();
   void evaluatorMatrixSplitsAtErrorCells();
@@ -195,6 +196,49 @@ void TestQsomCells::mergedAreasWidenAndHideText()
   QCOMPARE(blockFlag(1, 1, 2, 2), QStringLiteral("True"));
   QCOMPARE(blockFlag(0, 0, 0, 0), QStringLiteral("False"));
   QCOMPARE(blockFlag(0, 0, 2, 2), QStringLiteral("mixed"));
+}
+
+// Enough areas to be looked up through an index, one of them taller than the index lists
+// row by row; the lookup must see areas cleared, added and brought back by a rollback.
+void TestQsomCells::mergedAreaLookupFollowsChangesAndRollback()
+{
+  QString literal = QStringLiteral("| a | b |\n");
+  for (int r = 0; r < 24; r += 2)
+    literal += QStringLiteral("merge A%1:B%2\n").arg(r + 1).arg(r + 2);
+  literal += QStringLiteral("merge D1:D200\n");
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(literal);
+  QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+  QsPtr<IQsCoreSheet> core = coreSheetOf(sheet.get());
+  auto areaAt = [&](int row, int col) {
+    RANGE cell;
+    sheet->fillRangeRecord(&cell);
+    cell.rowFirst = cell.rowLast = row;
+    cell.colFirst = cell.colLast = col;
+    if (FAILED(core->expandToMergedArea(&cell)))
+      return QList<int>();
+    return QList<int>({cell.rowFirst, cell.rowLast, cell.colFirst, cell.colLast});
+  };
+  QCOMPARE(areaAt(5, 1), QList<int>({4, 5, 0, 1}));
+  QCOMPARE(areaAt(150, 3), QList<int>({0, 199, 3, 3}));
+  QCOMPARE(areaAt(150, 2), QList<int>({150, 150, 2, 2}));
+  QCOMPARE(displayText(sheet.get(), 0, 1), QString());
+
+  QsPtr<IQsUndoTransaction> undo;
+  book->getUndoTransaction(undo.put());
+  QVERIFY(SUCCEEDED(undo->begin(1)));
+  QVERIFY(SUCCEEDED(rangeOf(sheet.get(), 0, 0, 5, 1)->clear()));
+  QVERIFY(SUCCEEDED(rangeOf(sheet.get(), 30, 0, 31, 0)->merge()));
+  QCOMPARE(areaAt(5, 1), QList<int>({5, 5, 1, 1}));
+  QCOMPARE(areaAt(7, 0), QList<int>({6, 7, 0, 1}));
+  QCOMPARE(areaAt(31, 0), QList<int>({30, 31, 0, 0}));
+
+  QVERIFY(SUCCEEDED(undo->rollback()));
+  QCOMPARE(areaAt(5, 1), QList<int>({4, 5, 0, 1}));
+  QCOMPARE(areaAt(31, 0), QList<int>({31, 31, 0, 0}));
+  QCOMPARE(areaAt(150, 3), QList<int>({0, 199, 3, 3}));
+  QCOMPARE(displayText(sheet.get(), 0, 0), QStringLiteral("a"));
+  QCOMPARE(displayText(sheet.get(), 0, 1), QString());
 }
 
 void TestQsomCells::valueTokensAndVariants_data()

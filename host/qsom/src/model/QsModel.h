@@ -127,6 +127,26 @@ inline quint64 cellKey(int r, int c)
 {
   return (quint64(quint32(r)) << 32) | quint32(c);
 }
+
+// The key of the cell store: the packed position of cellKey() with a hash of its own. Qt's
+// hash of a 64-bit integer folds the two halves together (about column ^ 2 * row), which
+// puts a dense block of a million cells into a few thousand buckets. It converts to and
+// from the packed position, so callers keep using cellKey(), keyRow() and keyCol().
+struct CellKey
+{
+  quint64 packed = 0;
+
+  CellKey() = default;
+  CellKey(quint64 position) : packed(position) {}
+  operator quint64() const { return packed; }
+};
+
+inline uint qHash(CellKey key, uint seed = 0) noexcept
+{
+  // Multiplicative mixing: every bit of the row and the column reaches the high word.
+  const quint64 mixed = key.packed * Q_UINT64_C(0x9E3779B97F4A7C15);
+  return uint(mixed >> 32) ^ seed;
+}
 inline int keyRow(quint64 k)
 {
   return int(k >> 32);
@@ -169,7 +189,7 @@ struct PivotCaches;
 struct SheetData
 {
   QString name;
-  QHash<quint64, Cell> cells;
+  QHash<CellKey, Cell> cells;
   QVector<CellRect> merges;
   QSet<int> hiddenRows; // manual hiding, apart from filters
   QSet<int> hiddenCols;
@@ -218,6 +238,22 @@ void clearRect(SheetData& s, const CellRect& rect);
 CellRect usedArea(const SheetData& s);
 // The merged area holding (r, c), if any.
 std::optional<CellRect> mergeAt(const SheetData& s, int r, int c);
+// The same answer as mergeAt() without walking every area: the areas indexed by the rows
+// they cover. It keeps the list it was built from (shared, so a change to the sheet's list
+// detaches from it) and rebuilds when handed another one.
+class MergeIndex
+{
+public:
+  std::optional<CellRect> find(const QVector<CellRect>& merges, int r, int c);
+
+private:
+  void rebuild(const QVector<CellRect>& merges);
+
+  QVector<CellRect> m_merges; // read with at() only: a write would detach it from the sheet's
+  QHash<int, QVector<int>> m_byRow; // row -> positions in m_merges, in list order
+  QVector<int> m_tall;              // areas of many rows, walked at every lookup
+  bool m_built = false;
+};
 // Adds a merge; fails when it overlaps a merge partly (a merge inside is replaced).
 bool addMerge(SheetData& s, const CellRect& rect);
 bool isRowFilterHidden(const SheetData& s, int r);

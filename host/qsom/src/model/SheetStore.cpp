@@ -226,6 +226,65 @@ std::optional<CellRect> mergeAt(const SheetData& s, int r, int c)
   return std::nullopt;
 }
 
+std::optional<CellRect> MergeIndex::find(const QVector<CellRect>& merges, int r, int c)
+{
+  // A short list is quicker to walk than to index.
+  constexpr int kWalkUpTo = 8;
+  if (merges.size() <= kWalkUpTo) {
+    for (const CellRect& m : merges)
+      if (m.contains(r, c))
+        return m;
+    return std::nullopt;
+  }
+  if (!m_built || merges.constData() != m_merges.constData()) {
+    if (m_built && merges == m_merges)
+      m_merges = merges; // the same areas in another copy (an undo step): share it
+    else
+      rebuild(merges);
+  }
+  // The first area of the list that holds the cell, as mergeAt() answers.
+  int first = -1;
+  const auto row = m_byRow.constFind(r);
+  if (row != m_byRow.constEnd())
+    for (int i : row.value())
+      if (m_merges.at(i).contains(r, c)) {
+        first = i;
+        break;
+      }
+  for (int i : qAsConst(m_tall)) {
+    if (first >= 0 && i > first)
+      break;
+    if (m_merges.at(i).contains(r, c)) {
+      first = i;
+      break;
+    }
+  }
+  if (first < 0)
+    return std::nullopt;
+  return m_merges.at(first);
+}
+
+void MergeIndex::rebuild(const QVector<CellRect>& merges)
+{
+  // Areas taller than this are listed once rather than under each of their rows.
+  constexpr int kRowsIndexed = 64;
+  m_merges = merges;
+  m_byRow.clear();
+  m_tall.clear();
+  for (int i = 0; i < m_merges.size(); ++i) {
+    const CellRect& m = m_merges.at(i);
+    if (m.isEmpty())
+      continue;
+    if (m.rowCount() > kRowsIndexed) {
+      m_tall.append(i);
+      continue;
+    }
+    for (int row = m.r1; row <= m.r2; ++row)
+      m_byRow[row].append(i);
+  }
+  m_built = true;
+}
+
 bool addMerge(SheetData& s, const CellRect& rect)
 {
   if (rect.isEmpty() || (rect.rowCount() == 1 && rect.colCount() == 1))
@@ -366,7 +425,7 @@ void shiftFilter(FilterData& f, int first, int count, bool rows)
 template <class Fn>
 void remapCells(SheetData& s, Fn map)
 {
-  QHash<quint64, Cell> moved;
+  QHash<CellKey, Cell> moved;
   moved.reserve(s.cells.size());
   for (auto it = s.cells.constBegin(); it != s.cells.constEnd(); ++it) {
     int r = keyRow(it.key());

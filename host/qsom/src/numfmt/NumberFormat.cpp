@@ -20,35 +20,42 @@ NumberFormat NumberFormat::parse(const QString& format)
 
 NumberFormat NumberFormat::cached(const QString& format)
 {
-  // Keyed by the General name too, which changes how a format parses.
+  // Another local name of General changes how formats parse: start afresh then.
+  thread_local QString generalName;
   thread_local QHash<QString, NumberFormat> cache;
-  const QString key = localGeneralName() + QChar(0) + format;
-  auto it = cache.find(key);
-  if (it == cache.end()) {
+  const QString general = localGeneralName();
+  if (general != generalName) {
+    cache.clear();
+    generalName = general;
+  }
+  auto it = cache.constFind(format);
+  if (it == cache.constEnd()) {
     if (cache.size() > 4096)
       cache.clear();
-    it = cache.insert(key, parse(format));
+    it = cache.insert(format, parse(format));
   }
   return it.value();
 }
 
 const NumberFormat::Section* NumberFormat::sectionFor(double value, double* shown, bool* addMinus) const
 {
-  QVector<const Section*> numbers;
+  // The first three sections that are not text, without a container: this runs per cell.
+  const Section* numbers[3] = {};
+  int count = 0;
   for (int i = 0; i < m_sections.size() && i < 3; ++i)
     if (!m_sections[i].isText)
-      numbers << &m_sections[i];
+      numbers[count++] = &m_sections[i];
   *shown = std::fabs(value);
   *addMinus = false;
-  if (numbers.isEmpty() || (m_sections.first().isText))
+  if (count == 0 || (m_sections.first().isText))
     return nullptr;
-  if (numbers.size() == 1) {
+  if (count == 1) {
     *addMinus = value < 0;
     return numbers[0];
   }
   if (value < 0)
     return numbers[1];
-  if (value == 0 && numbers.size() >= 3)
+  if (value == 0 && count >= 3)
     return numbers[2];
   return numbers[0];
 }
