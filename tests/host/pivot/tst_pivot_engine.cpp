@@ -535,6 +535,9 @@ void TestPivotEngine::pivotRollbackRestoresAndInvalidates()
   // A table deleted and changed inside a rolled-back transaction comes back as itself.
   QCOMPARE(undo->begin(1), S_OK);
   QCOMPARE(sum->setFunction(QsPivotMax), S_OK);
+  QsPtr<IQsRange> cells;
+  f.report->getCells(cells.put());
+  QCOMPARE(cells->setRowHeight(Variant::fromDouble(21.0).get()), S_OK); // the sheet's row height is undone too
   QsPtr<IQsRange> full;
   f.table->getFullTableRange(full.put());
   QCOMPARE(full->clear(), S_OK);
