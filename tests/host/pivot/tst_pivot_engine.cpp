@@ -279,6 +279,9 @@ void TestPivotEngine::pivotRenderingWithColumnFieldAndTabularLabels()
   f.table->getTableRange(body.put());
   QCOMPARE(address(full.get()), QStringLiteral("R1C1:8x5"));
   QCOMPARE(address(body.get()), QStringLiteral("R3C1:6x5"));
+  QsPtr<IQsPivotTable> atA1;
+  QCOMPARE(rangeOf(f.report.get(), 0, 0, 0, 0)->getPivotTable(atA1.put()), S_OK);
+  QCOMPARE(atA1.get(), f.table.get());
 }
 
 void TestPivotEngine::pivotPositionsRenumberOverLiveCollections()
@@ -508,8 +511,11 @@ void TestPivotEngine::pivotClearDeletesTable()
   QsPtr<IQsPivotTable> atA3;
   rangeOf(f.report.get(), 2, 0, 2, 0)->getPivotTable(atA3.put());
   QVERIFY(!atA3);
-  // A new table fits where the old one was.
-  QVERIFY(tableAt(f.cache.get(), rangeOf(f.report.get(), 2, 0, 2, 0).get()));
+  // A new table fits where the old one was; deleting its sheet disposes it.
+  QsPtr<IQsPivotTable> again = tableAt(f.cache.get(), rangeOf(f.report.get(), 2, 0, 2, 0).get());
+  QVERIFY(again);
+  QVERIFY(h.host->deleteSheet(f.report.get()));
+  QVERIFY(again->isDisposed());
 }
 
 void TestPivotEngine::pivotRollbackRestoresAndInvalidates()
