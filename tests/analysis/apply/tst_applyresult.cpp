@@ -298,10 +298,10 @@ void tst_ApplyResult::areaInAPivotTableIsCopied()
 
 void tst_ApplyResult::cleanedCopyOnANewSheet()
 {
+  FakeListener listener; // outlives the analysis, which cancels it when it goes, also after a failed check
   Analysed a;
   QVERIFY(a.open(QStringLiteral("sheet Before\n| x |\n") + salesLiteral("select B2\n") + QStringLiteral("sheet After\n"),
                  QStringLiteral("Data")));
-  FakeListener listener;
   a.analysis->setListener(&listener);
   a.env.host()->setPending(true);
   const QString before = a.dump();
