@@ -144,6 +144,7 @@ void tst_AnalysisManager::removeAnalysesOfBook()
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
   QsPtr<IQsWorksheet> s2 = AnalysisHost::sheet(book2.get(), 0);
+  FakeListener request; // outlives the analyses, also after a failed check
   KSmartAnalysisManager manager;
   manager.createAnalysis(s0.get());
   ISmartAnalysis* analysed = manager.currentAnalysis();
@@ -152,7 +153,6 @@ void tst_AnalysisManager::removeAnalysesOfBook()
   ISmartAnalysis* otherBook = manager.currentAnalysis();
   manager.createAnalysis(s1.get());
   ISmartAnalysis* pending = manager.currentAnalysis();
-  FakeListener request;
   pending->setListener(&request);
 
   QCOMPARE(manager.removeAnalysesOfBook(book1.get()), S_FALSE);
@@ -207,8 +207,10 @@ void tst_AnalysisManager::managerAskedAgainWhileDeleting()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
-  FakeListener first;
+  FakeListener first; // the listeners outlive the analyses, also after a failed check
   FakeListener second;
+  FakeListener third;
+  FakeListener fourth;
   KSmartAnalysisManager manager;
   manager.createAnalysis(s0.get());
   ISmartAnalysis* a = manager.currentAnalysis();
@@ -229,8 +231,6 @@ void tst_AnalysisManager::managerAskedAgainWhileDeleting()
   QCOMPARE(manager.currentAnalysis()->originSheet(), static_cast<IKWorksheet*>(s0.get()));
 
   // The same while a workbook's analyses go: the handler removes another noted analysis.
-  FakeListener third;
-  FakeListener fourth;
   manager.removeAllAnalyses();
   manager.createAnalysis(s0.get());
   ISmartAnalysis* c = manager.currentAnalysis();

@@ -139,10 +139,10 @@ void tst_SmartAnalysis::operationsWithoutTableData()
 void tst_SmartAnalysis::setListenerTakesAndReleasesReferences()
 {
   AnalysisHost env;
+  FakeListener first; // the listeners outlive the analysis, also after a failed check
+  FakeListener second;
   QsPtr<IQsWorkbook> wb = env.book({{"a"}});
   auto analysis = std::make_unique<KSmartAnalysis>(AnalysisHost::sheet(wb.get(), 0).get());
-  FakeListener first;
-  FakeListener second;
   analysis->setListener(&first);
   QCOMPARE(first.count(), 2L);
   analysis->setListener(nullptr);
@@ -162,10 +162,10 @@ void tst_SmartAnalysis::setListenerTakesAndReleasesReferences()
 void tst_SmartAnalysis::removeListenerOnlyForTheStoredOne()
 {
   AnalysisHost env;
+  FakeListener stored; // the listeners outlive the analysis, also after a failed check
+  FakeListener other;
   QsPtr<IQsWorkbook> wb = env.book({{"a"}});
   KSmartAnalysis analysis(AnalysisHost::sheet(wb.get(), 0).get());
-  FakeListener stored;
-  FakeListener other;
   analysis.setListener(&stored);
   analysis.removeListener(&other);
   analysis.removeListener(nullptr);
