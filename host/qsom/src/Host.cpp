@@ -140,7 +140,9 @@ void HostCore::leaveCall()
     return;
   // Keep the count above zero while flushing so nested calls do not flush again.
   ++m_depth;
-  for (const QsPtr<BookImpl>& b : QVector<QsPtr<BookImpl>>(m_books))
+  // A const copy: walking it does not detach it (no deep copy at every call).
+  const QVector<QsPtr<BookImpl>> books = m_books;
+  for (const QsPtr<BookImpl>& b : books)
     b->finishCall();
   --m_depth;
   flushDeferred();
