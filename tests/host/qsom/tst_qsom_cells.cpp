@@ -70,6 +70,7 @@ private slots:
   void displayTextUnderNumberFormats();
   void mergedAreasWidenAndHideText();
   void mergedAreaLookupFollowsChangesAndRollback();
+  void valueTokensStayPutWhileManyMoreAreRead();
   void valueTokensAndVariants_data();
   void valueTokensAndVariants();
   void evaluatorMatrixSplitsAtErrorCells();
@@ -278,6 +279,35 @@ void TestQsomCells::valueTokensAndVariants()
   if (vt != VT_ERROR)
     QCOMPARE(v.toQString(), text);
   QCOMPARE(service->getValueToken(0, -1, 2, &token), E_INVALIDARG);
+}
+
+// A token handed out stays valid while the sheet's values do not change, however many
+// other cells are read after it (the store grows meanwhile).
+void TestQsomCells::valueTokensStayPutWhileManyMoreAreRead()
+{
+  constexpr int kRows = 20000;
+  QString literal;
+  for (int r = 0; r < kRows; ++r)
+    literal += r % 2 ? QStringLiteral("| %1 |\n").arg(r) : QStringLiteral("| t%1 |\n").arg(r);
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(literal);
+  QsPtr<IQsCellService> service = cellServiceOf(book.get());
+  const QsToken* text = nullptr;
+  const QsToken* number = nullptr;
+  QVERIFY(SUCCEEDED(service->getValueToken(0, 0, 0, &text)));
+  QVERIFY(SUCCEEDED(service->getValueToken(0, 1, 0, &number)));
+  const QsToken textCopy = *text;
+  const QsToken numberCopy = *number;
+  for (int r = 2; r < kRows; ++r) {
+    const QsToken* t = nullptr;
+    QVERIFY(SUCCEEDED(service->getValueToken(0, r, 0, &t)) && t);
+  }
+  QCOMPARE(std::memcmp(text, &textCopy, sizeof textCopy), 0);
+  QCOMPARE(std::memcmp(number, &numberCopy, sizeof numberCopy), 0);
+  QCOMPARE(qsStringFromBstr(qsTokenText(text)), QStringLiteral("t0"));
+  const QsToken* again = nullptr;
+  QVERIFY(SUCCEEDED(service->getValueToken(0, 0, 0, &again)));
+  QCOMPARE(again, text);
 }
 
 void TestQsomCells::evaluatorMatrixSplitsAtErrorCells()
