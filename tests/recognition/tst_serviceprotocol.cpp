@@ -116,7 +116,9 @@ private:
   // Starts one request and waits for its report; later reports would show in the spy.
   KxTableRecognizeRunner* start(const QJsonObject& document, const QString& task = QStringLiteral("datamining"),
                                 int type = RecognizeTable);
-  bool waitForReport(int timeoutMs = 10000);
+  // Generous: it returns as soon as the report is there, and the sanitizer build on a busy
+  // machine is slow.
+  bool waitForReport(int timeoutMs = 60000);
   RunnerResult result() const { return m_reports->at(0).at(0).value<RunnerResult>(); }
   QJsonDocument answer() const { return m_reports->at(0).at(1).value<QJsonDocument>(); }
   void expectOneReport();
@@ -383,7 +385,7 @@ void TestServiceProtocol::mainRequestTimeout()
   m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", 1}}));
   m_fixture->service->script("datamining", Action::delay(2500));
   start(salesDocument());
-  QVERIFY(waitForReport(10000));
+  QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerTimeout);
   QCOMPARE(m_runner->httpStatus(), 0);
   expectOneReport();
@@ -463,7 +465,7 @@ void TestServiceProtocol::asynchronousTaskPollsEveryThreeSeconds()
 {
   m_fixture->service->script("teval", Action::async(1));
   start(salesDocument());
-  QVERIFY(waitForReport(15000));
+  QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerSuccess);
   QList<qint64> polls;
   for (const standin::Exchange& exchange : m_fixture->service->exchanges()) {
@@ -505,7 +507,7 @@ void TestServiceProtocol::badCreateAnswers()
   m_fixture->service->script("teval", Action::async(0));
   m_fixture->service->script("create", Action::createData(data));
   start(salesDocument());
-  QVERIFY(waitForReport(10000));
+  QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerBadAnswer);
   expectOneReport();
   QCOMPARE(m_fixture->service->counters().value("query"), 0);
@@ -519,9 +521,10 @@ void TestServiceProtocol::pollingIsBounded()
   QElapsedTimer clock;
   clock.start();
   start(salesDocument());
-  QVERIFY(waitForReport(10000));
+  QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerTimeout);
-  QVERIFY(clock.elapsed() < 3000);
+  // Ended by the granted second, not by the default limit.
+  QVERIFY(clock.elapsed() < KxTableRecognizeRunner::DefaultPollLimitMs / 2);
   QVERIFY(m_fixture->service->counters().value("query") >= 1);
   expectOneReport();
 }
@@ -558,7 +561,7 @@ void TestServiceProtocol::admissionCheckTimesOut()
   QElapsedTimer clock;
   clock.start();
   start(salesDocument());
-  QVERIFY(waitForReport(KxTableRecognizeCheckRunner::TimeoutMs + 5000));
+  QVERIFY(waitForReport(KxTableRecognizeCheckRunner::TimeoutMs + 60000));
   QCOMPARE(result(), RunnerTimeout);
   QVERIFY(clock.elapsed() >= KxTableRecognizeCheckRunner::TimeoutMs - 100);
   QCOMPARE(answer(), QJsonDocument());
