@@ -70,6 +70,13 @@ public:
   HRESULT areaFieldsJson(int orientation, QJsonArray& out);
   HRESULT pivotFieldJson(IQsPivotField* field, QJsonObject& out);
 
+  // --- the understanding request body (analysis/understandrequest) ---
+  // "pivotTable", "pivotTableInfo" and "isRecommendIncludeDim", read inside an undo
+  // transaction that is rolled back; E_FAIL without a pivot table.
+  HRESULT buildUnderstandRequest(QJsonObject& request);
+  // The pivot table's cells column by column; E_FAIL when its cells cannot be read.
+  HRESULT pivotTableToJson(QJsonObject& out);
+
   KUnderstand* understanding() const { return m_understanding.get(); }
   void setUnderstanding(std::unique_ptr<KUnderstand> report);
   void deleteUnderstanding();

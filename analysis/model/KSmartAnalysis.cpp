@@ -549,9 +549,16 @@ ISmartUnderstand* KSmartAnalysis::recommendUnderstanding()
   return m_tableData ? m_tableData->recommendations() : nullptr;
 }
 
-HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& /*request*/)
+HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& request)
 {
-  return E_NOTIMPL;
+  if (!m_currentRecord)
+    return 1;
+  try {
+    return m_currentRecord->buildUnderstandRequest(request);
+  } catch (const HResultException& error) {
+    // A layout range the workbook's limits do not hold: nothing is read.
+    return FAILED(error.hresult()) ? error.hresult() : E_FAIL;
+  }
 }
 
 // --- pivot tables, built by the pivot writers ---
