@@ -10,6 +10,7 @@
 
 #include "recognition/GetTableRecogTasks.h"
 #include "recognition/KxTableRecognizeRunner.h"
+#include "recognition/identify/IdentifyRange.h"
 
 #include "qor/KCommand.h"
 #include "qor/KCommands.h"
@@ -85,6 +86,7 @@ private slots:
   void duplicateUnderstanding();
   void understandingWaitsWhileWriting();
   void understandingOfEndedAnalysis();
+  void urlTask();
   void commandsRefreshed();
 
 private:
@@ -439,6 +441,34 @@ void TestRecognizeQueue::understandingOfEndedAnalysis()
   QVERIFY(!runner);
   QCOMPARE(reports.count(), 0);
   QCOMPARE(m_fixture->service->counters().value(QStringLiteral("teval")), 0);
+}
+
+void TestRecognizeQueue::urlTask()
+{
+  KxTableRecognizeRunner empty;
+  QSignalSpy emptyReports(&empty, &KxTableRecognizeRunner::receiveDone);
+  empty.startUrlTask(nullptr, IdentifyModeSheet, m_network.get(), KxTableRecognizeRunner::analysisUrl("datamining"),
+                     QStringLiteral("datamining"), 30000, QStringLiteral("xr-1"));
+  QCOMPARE(emptyReports.count(), 1);
+  QCOMPARE(emptyReports.at(0).at(0).value<RunnerResult>(), RunnerNoDocument);
+
+  // The sheet is identified in the given mode and sent with the given settings.
+  QString error;
+  QsPtr<IQsWorkbook> book = m_env->host()->openWorkbook(QStringLiteral("book Url\n") + numberTable(4, 3), &error);
+  m_books << book;
+  QsPtr<IQsWorksheet> sheet = AnalysisHost::sheet(book.get(), 0);
+  KxTableRecognizeRunner runner;
+  QSignalSpy reports(&runner, &KxTableRecognizeRunner::receiveDone);
+  runner.startUrlTask(sheet.get(), IdentifyModeSheet, m_network.get(), KxTableRecognizeRunner::analysisUrl("datamining"),
+                      QStringLiteral("datamining"), 30000, QStringLiteral("xr-1"));
+  QVERIFY(reports.wait(10000));
+  QCOMPARE(reports.at(0).at(0).value<RunnerResult>(), RunnerSuccess);
+  QVERIFY(!isIdentifyRunning());
+  QCOMPARE(runner.timeoutMs(), 30000);
+  QVERIFY(runner.replyRequestId().startsWith(QStringLiteral("qs_datamining_")));
+  const standin::Exchange post = m_fixture->service->lastExchange("datamining");
+  QCOMPARE(post.header("X-Request-Id"), QByteArray("xr-1"));
+  QCOMPARE(post.decoded.object().value("tableList").toArray().size(), 1);
 }
 
 void TestRecognizeQueue::commandsRefreshed()
