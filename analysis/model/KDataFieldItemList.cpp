@@ -9,16 +9,13 @@ KDataFieldItemList::~KDataFieldItemList() = default;
 
 void KDataFieldItemList::clear()
 {
+  m_byText.clear();
   m_items.clear();
 }
 
 KDataFieldItem* KDataFieldItemList::findByText(const QString& text) const
 {
-  for (const auto& item : m_items) {
-    if (item->text == text)
-      return item.get();
-  }
-  return nullptr;
+  return m_byText.value(text, nullptr);
 }
 
 void KDataFieldItemList::addCount(const QString& text, int count)
@@ -28,6 +25,7 @@ void KDataFieldItemList::addCount(const QString& text, int count)
     return;
   }
   m_items.push_back(std::make_unique<KDataFieldItem>(KDataFieldItem{text, count}));
+  m_byText.insert(text, m_items.back().get());
 }
 
 void KDataFieldItemList::sort(const Compare& before)

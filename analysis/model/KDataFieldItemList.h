@@ -1,6 +1,7 @@
 #pragma once
 // The distinct values of a column with their counts.
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 
 private:
   std::vector<std::unique_ptr<KDataFieldItem>> m_items;
+  // The item of each text: a column of many distinct values is read in linear time.
+  QHash<QString, KDataFieldItem*> m_byText;
 };
 
 bool greaterByCount(const KDataFieldItem& a, const KDataFieldItem& b);

@@ -80,6 +80,7 @@ private slots:
   void itemsLimitedByMaxItems();
   void textItemsSortedByCountKeepTies();
   void dateItemsSortedByDate();
+  void countsMergeAcrossSortAndClear();
   void dateGroupsOnlyAtGroupingLevels_data();
   void dateGroupsOnlyAtGroupingLevels();
   void columnInfoNeedsClassTypeAndIndexName();
@@ -178,6 +179,25 @@ void tst_DataFields::dateItemsSortedByDate()
   QVERIFY(!field.isDescending());
   QCOMPARE(texts(field.items()), (QStringList{QStringLiteral("2020年12月31日"), QStringLiteral("2021年3月1日"),
                                               QStringLiteral("2021年12月1日"), "alpha", "zeta"}));
+}
+
+// The lookup by text must follow the items through a reorder and forget them on clear.
+void tst_DataFields::countsMergeAcrossSortAndClear()
+{
+  KDataFieldItemList items;
+  items.addCount(QStringLiteral("a"), 1);
+  items.addCount(QStringLiteral("b"), 5);
+  items.sort(greaterByCount);
+  items.addCount(QStringLiteral("a"), 2);
+  QCOMPARE(texts(items), (QStringList{"b", "a"}));
+  QCOMPARE(items.findByText(QStringLiteral("a"))->count, 3);
+  QCOMPARE(items.findByText(QStringLiteral("b"))->count, 5);
+
+  items.clear();
+  QVERIFY(!items.findByText(QStringLiteral("a")));
+  items.addCount(QStringLiteral("a"), 4);
+  QCOMPARE(items.size(), 1);
+  QCOMPARE(items.findByText(QStringLiteral("a"))->count, 4);
 }
 
 void tst_DataFields::dateGroupsOnlyAtGroupingLevels_data()
