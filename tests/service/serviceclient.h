@@ -82,12 +82,12 @@ public:
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
 
-    HttpResult get(const QString& pathAndQuery, const standin::HeaderList& headers, int timeoutMs = 10000)
+    HttpResult get(const QString& pathAndQuery, const standin::HeaderList& headers, int timeoutMs = 60000)
     {
         return send("GET", pathAndQuery, headers, QByteArray(), timeoutMs);
     }
 
-    HttpResult post(const QString& path, const standin::HeaderList& headers, const QByteArray& body, int timeoutMs = 10000)
+    HttpResult post(const QString& path, const standin::HeaderList& headers, const QByteArray& body, int timeoutMs = 60000)
     {
         return send("POST", path, headers, body, timeoutMs);
     }

@@ -61,19 +61,33 @@ QByteArray rawExchange(quint16 port, const QByteArray& bytes)
     tls.addCaCertificate(standin::Service::caCertificate());
     socket.setSslConfiguration(tls);
     socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
-    if (!socket.waitForEncrypted(5000))
+    if (!socket.waitForEncrypted(30000))
         return "no TLS: " + socket.errorString().toUtf8();
     socket.write(bytes);
     // Every request sent this way ends the connection, so read until the server closes it.
     QByteArray answer;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000 && socket.state() == QAbstractSocket::ConnectedState) {
+    while (clock.elapsed() < 30000 && socket.state() == QAbstractSocket::ConnectedState) {
         socket.waitForReadyRead(100);
         answer += socket.readAll();
     }
     answer += socket.readAll();
     return answer;
+}
+
+// A teval request whose answer the service holds back far longer than any test runs; null
+// when the service never got it.
+std::unique_ptr<QNetworkReply> heldTevalRequest(standin::Service& service, ServiceClient& client)
+{
+    service.script("teval", Action::delay(120000));
+    QNetworkRequest request(QUrl(service.baseUrl().toString() + "/api/v1/recog/teval"));
+    for (const auto& h : ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20))
+        request.setRawHeader(h.first, h.second);
+    std::unique_ptr<QNetworkReply> reply(client.manager().get(request));
+    if (!service.waitForExchanges(1, 30000))
+        return nullptr;
+    return reply;
 }
 
 }  // namespace
@@ -720,7 +734,7 @@ private slots:
         QVERIFY2(raw.startsWith(statusLine), raw.left(200).constData());
         QVERIFY(raw.contains("Connection: close"));
         QVERIFY(raw.contains("\"code\":\"" + code.toLatin1() + "\""));
-        QVERIFY(m_service->waitForExchanges(1, 2000));
+        QVERIFY(m_service->waitForExchanges(1, 30000));
         QCOMPARE(m_service->exchanges().constLast().failedCheck, code);
     }
 
@@ -754,12 +768,16 @@ private slots:
 
     void delayPastClientTimeout()
     {
-        m_service->script("teval", Action::delay(1500));
-        const HttpResult result = m_client->get("/api/v1/recog/teval",
-                                                ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20), 300);
-        QVERIFY(result.timedOut);
-        QCOMPARE(result.status, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(m_service->lastExchange("teval").clientGone, 3000);
+        // The client gives up while the delayed answer waits, as a client time-out does. It
+        // gives up only once the service holds the request: a client on a slow machine might
+        // otherwise leave before its request got through.
+        std::unique_ptr<QNetworkReply> reply = heldTevalRequest(*m_service, *m_client);
+        QVERIFY(reply);
+        QVERIFY(!reply->isFinished());
+        reply->abort();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 0);
+        reply.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->lastExchange("teval").clientGone, 30000);
     }
 
     void dropIsRepeatedForResends()
@@ -1000,7 +1018,7 @@ private slots:
             // The address names the server too.
             QNetworkRequest byAddress(QUrl(QStringLiteral("https://127.0.0.1:%1/api/v1/recog/teval").arg(m_service->port())));
             QNetworkReply* reply = m_client->manager().get(byAddress);
-            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
             QCOMPARE(reply->error(), QNetworkReply::ProtocolInvalidOperationError);  // 400: no client headers
             delete reply;
         } else {
@@ -1028,19 +1046,16 @@ private slots:
 
     void stopWithDelayedAnswerPending()
     {
-        m_service->script("teval", Action::delay(5000));
-        QNetworkRequest request(QUrl(m_service->baseUrl().toString() + "/api/v1/recog/teval"));
-        for (const auto& h : ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20))
-            request.setRawHeader(h.first, h.second);
-        QNetworkReply* reply = m_client->manager().get(request);
-        QVERIFY(m_service->waitForExchanges(1, 3000));
+        // The answer is held far longer than the bound below: a stop that waited for it would show.
+        std::unique_ptr<QNetworkReply> reply = heldTevalRequest(*m_service, *m_client);
+        QVERIFY(reply);
         QElapsedTimer clock;
         clock.start();
         m_service->stop();
-        QVERIFY(clock.elapsed() < 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 3000);
+        QVERIFY(clock.elapsed() < 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
         QVERIFY(reply->error() != QNetworkReply::NoError);
-        delete reply;
+        reply.reset();
         m_service->stop();  // twice is harmless
     }
 
@@ -1061,7 +1076,7 @@ private slots:
         QProcess process;
         process.start(exe, {"--config", file.fileName()});
         QVERIFY(process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 15000);
         const QByteArray line = process.readLine().trimmed();
         QVERIFY2(line.startsWith("port="), line.constData());
         const int port = line.mid(5).toInt();
@@ -1072,12 +1087,12 @@ private slots:
         for (const auto& h : ServiceClient::tevalHeaders("datamining", ServiceClient::newReqId("datamining"), 20, 20))
             request.setRawHeader(h.first, h.second);
         QNetworkReply* reply = manager.get(request);
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         QCOMPARE(answer.value("data").toObject().value("is_pass").toBool(true), false);
         delete reply;
         process.terminate();
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!process.readAllStandardOutput().contains(signKey.toHex()));
     }

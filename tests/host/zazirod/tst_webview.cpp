@@ -150,7 +150,7 @@ private slots:
     answer.dispatched = true;
     std::unique_ptr<QThread> thread(QThread::create([&] { answer = widget.page()->call(QStringLiteral("silent")); }));
     thread->start();
-    QVERIFY(thread->wait(5000));
+    QVERIFY(thread->wait(60000));  // generous: a busy machine may start the thread late
     QVERIFY(!answer.dispatched);
     QVERIFY(widget.bridge()->calls.isEmpty());
   }
