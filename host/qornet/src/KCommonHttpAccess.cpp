@@ -14,6 +14,8 @@ KCommonHttpAccess::KCommonHttpAccess(QNetworkReply* reply, const QString& name, 
   if (m_reply) {
     // Connected at once so that a finish before go() is not lost.
     connect(m_reply.data(), &QNetworkReply::finished, this, &KCommonHttpAccess::onReplyFinished);
+    // Deleting the manager deletes its running replies without a finish.
+    connect(m_reply.data(), &QObject::destroyed, this, &KCommonHttpAccess::onReplyDestroyed);
     m_replyFinished = m_reply->isFinished();
   }
 }
@@ -74,6 +76,15 @@ void KCommonHttpAccess::onReplyFinished()
     report();
 }
 
+void KCommonHttpAccess::onReplyDestroyed()
+{
+  // The reply is half destroyed here: nothing of it is read.
+  m_replyLost = true;
+  m_replyFinished = true;
+  if (m_started)
+    report();
+}
+
 void KCommonHttpAccess::onTimeout()
 {
   if (m_reported)
@@ -93,13 +104,13 @@ void KCommonHttpAccess::report()
     return;
   m_reported = true;
   m_timer.stop();
-  if (m_reply && !m_timedOut) {
+  if (m_reply && !m_replyLost && !m_timedOut) {
     m_result = m_reply->readAll();
     bool isNumber = false;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&isNumber);
     m_httpStatus = isNumber ? status : 0;
     m_networkError = m_reply->error();
-  } else if (!m_reply) {
+  } else if (!m_reply || m_replyLost) {
     m_networkError = QNetworkReply::UnknownNetworkError;
   }
   emit done(this);

@@ -26,6 +26,7 @@ private slots:
   void stoppedTimerDoesNotFire();
   void finishBeforeGoStillReports();
   void destructionAbortsAndFreesTheReply();
+  void replyDeletedWhileRunningReports();
   void tlsVerification_data();
   void tlsVerification();
   void unreadableCaFileKeepsVerification();
@@ -195,6 +196,24 @@ void TestCommonHttpAccess::destructionAbortsAndFreesTheReply()
   QVERIFY(!reply->isRunning());
   QTRY_VERIFY(reply.isNull());
   QCOMPARE(done.count(), 0);
+}
+
+void TestCommonHttpAccess::replyDeletedWhileRunningReports()
+{
+  // Deleting the manager deletes its running replies; a watch without a time-out must
+  // still report once instead of waiting for ever.
+  QVERIFY(m_server->start());
+  m_server->setAnswer(LoopbackAnswer{200, "{}", 0, true});
+  auto access = watch(get(m_server->url()), 0);
+  QTRY_COMPARE(m_server->requests.size(), 1);
+  QSignalSpy done(access.get(), &KCommonHttpAccess::done);
+  m_manager.reset();
+  QTRY_COMPARE(done.count(), 1);
+  QVERIFY(!access->isTimeout());
+  QVERIFY(access->isNetworkError());
+  QVERIFY(access->rawResult().isEmpty());
+  QTest::qWait(50);
+  QCOMPARE(done.count(), 1);
 }
 
 void TestCommonHttpAccess::tlsVerification_data()

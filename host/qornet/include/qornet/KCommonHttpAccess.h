@@ -55,6 +55,7 @@ signals:
 private slots:
   void onReplyFinished();
   void onTimeout();
+  void onReplyDestroyed();
 
 private:
   void report();
@@ -67,6 +68,7 @@ private:
   bool m_replyFinished = false;
   bool m_reported = false;
   bool m_timedOut = false;
+  bool m_replyLost = false;
   QByteArray m_result;
   int m_httpStatus = 0;
   int m_networkError = 0;
