@@ -10,6 +10,7 @@
 #include "recognition/Hmac.h"
 #include "recognition/KxTableRecognizeCheckRunner.h"
 #include "recognition/TableCellCounter.h"
+#include "recognition/identify/HResultException.h"
 #include "recognition/identify/KIdentifyTable.h"
 
 #include "qor/KxApplication.h"
@@ -196,7 +197,13 @@ bool KxTableRecognizeRunner::buildAndSend()
   }
   default:
     setIdentifyRunning(true);
-    identifySheetToJson(m_document.get(), static_cast<IdentifyMode>(m_requestType), isIdentifyRunning, document);
+    try {
+      identifySheetToJson(m_document.get(), static_cast<IdentifyMode>(m_requestType), isIdentifyRunning, document);
+    } catch (const HResultException&) {
+      // The host failed while the sheet was read: there is nothing to send, and the
+      // running flag must not stay set for the next runner.
+      document = QJsonObject();
+    }
     setIdentifyRunning(false);
     if (!self || m_cancelled)
       return true;

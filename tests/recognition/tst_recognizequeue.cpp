@@ -469,6 +469,16 @@ void TestRecognizeQueue::urlTask()
   const standin::Exchange post = m_fixture->service->lastExchange("datamining");
   QCOMPARE(post.header("X-Request-Id"), QByteArray("xr-1"));
   QCOMPARE(post.decoded.object().value("tableList").toArray().size(), 1);
+
+  // A host failure while the sheet is read sends nothing and leaves no identification running.
+  m_env->host()->faults().fail(QStringLiteral("IQsRangeSelection::count"));
+  KxTableRecognizeRunner failing;
+  QSignalSpy failingReports(&failing, &KxTableRecognizeRunner::receiveDone);
+  failing.startUrlTask(sheet.get(), IdentifyModeSheet, m_network.get(), KxTableRecognizeRunner::analysisUrl("datamining"),
+                       QStringLiteral("datamining"), 30000, QStringLiteral("xr-2"));
+  QTRY_COMPARE_WITH_TIMEOUT(failingReports.count(), 1, 10000);
+  QCOMPARE(failingReports.at(0).at(0).value<RunnerResult>(), RunnerNothingToSend);
+  QVERIFY(!isIdentifyRunning());
 }
 
 void TestRecognizeQueue::commandsRefreshed()
