@@ -6,6 +6,7 @@
 
 #include "analysis/model/AnalysisTableData.h"
 #include "analysis/model/KSmartAnalysis.h"
+#include "recognition/identify/HResultException.h"
 #include "recognition/identify/RangeRecord.h"
 
 #include <oleaut/oleholders.h>
@@ -102,7 +103,11 @@ bool pivotTableAtSelection(IKWorksheet* sheet, IQsPivotTable** out)
       continue;
     RANGE record;
     record.limits = limits;
-    rangeToRecord(full.get(), record);
+    try {
+      rangeToRecord(full.get(), record);
+    } catch (const HResultException&) {
+      continue;  // a table whose range cannot be read holds no selection
+    }
     if (holds(record, selection)) {
       *out = table.detach();
       return true;

@@ -17,6 +17,7 @@ class tst_PivotExisting : public QObject
 private slots:
   void pivotAtSelection_data();
   void pivotAtSelection();
+  void pivotAtSelectionSkipsUnreadableTables();
   void bindPivotSourceAnalysesTheSource();
   void bindPivotSourceRejects_data();
   void bindPivotSourceRejects();
@@ -51,6 +52,20 @@ void tst_PivotExisting::pivotAtSelection()
   QsPtr<IQsPivotTable> found;
   QCOMPARE(pivotTableAtSelection(env.report.get(), found.put()), expected != 0);
   QCOMPARE(found.get(), expected ? made[size_t(expected - 1)].get() : nullptr);
+}
+
+void tst_PivotExisting::pivotAtSelectionSkipsUnreadableTables()
+{
+  // Without the sheet's limits no table range can be read: nothing is found, nothing escapes.
+  PivotTestHost env;
+  std::vector<QsPtr<IQsPivotTable>> made;
+  for (int i = 0; i < 2; ++i)
+    made.push_back(env.pivot(env.report.get(), 2, 10 * i));
+  QVERIFY(env.host()->select(env.report.get(), QStringLiteral("A3")));
+  env.host()->faults().fail(QStringLiteral("IQsWorksheet::getCoreSheet"));
+  QsPtr<IQsPivotTable> found;
+  QVERIFY(!pivotTableAtSelection(env.report.get(), found.put()));
+  QVERIFY(!found);
 }
 
 void tst_PivotExisting::bindPivotSourceAnalysesTheSource()
