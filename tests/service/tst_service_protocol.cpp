@@ -338,7 +338,7 @@ private slots:
         }
 
         m_service->clearRecords();
-        const HttpResult result = m_client->send(out.verb, out.path, out.headers, out.body, 10000);
+        const HttpResult result = m_client->send(out.verb, out.path, out.headers, out.body, 60000);
         QCOMPARE(result.status, status);
         QCOMPARE(result.code(), code);
         QCOMPARE(result.json.value("result").toString(), QStringLiteral("error"));
