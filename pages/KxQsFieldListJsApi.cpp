@@ -9,6 +9,8 @@
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/PageAnswers.h"
 #include "pages/PageUsageEvents.h"
+
+#include <QPointer>
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include <QDateTime>
@@ -91,10 +93,14 @@ void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableReco
     return;
 
   m_idle = false;
+  // A listener of ReceiveData may close the page, and this bridge with it.
+  const QPointer<KxQsFieldListJsApi> self(this);
   if (result == RunnerSuccess)
     parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
   else
     analysis->setState(result == RunnerNothingToSend ? AnalysisNothingToSend : AnalysisRequestFailed);
+  if (!self)
+    return;
 
   // The listeners of ReceiveData may have ended the analysis.
   if (smartAnalysisManager && smartAnalysisManager->containsAnalysis(analysis))
@@ -111,6 +117,7 @@ HRESULT KxQsFieldListJsApi::parseDataminingResult(const QJsonDocument& answer, I
   if (!isCurrent)
     return decodeDataminingCipher(answer, analysis);
 
+  const QPointer<KxQsFieldListJsApi> self(this);
   QJsonArray tables;
   const int state = analysis ? pages::openDataminingAnswer(answer, tables) : AnalysisAnswerNotObject;
   HRESULT hr = E_FAIL;
@@ -145,6 +152,8 @@ HRESULT KxQsFieldListJsApi::parseDataminingResult(const QJsonDocument& answer, I
       break;
     }
   }
+  if (!self)
+    return hr;
   answerCallback(m_analysisStatusCallback, result);
   if (failure)
     postFailure("cleandata_fail");

@@ -329,6 +329,20 @@ private slots:
     QVERIFY(bridgePageShows().isEmpty());
   }
 
+  void pageClosedByAListenerOfTheResult()
+  {
+    QVERIFY(open(kSales));
+    QSignalSpy parsed(bridge(), &KxQsFieldListJsApi::parseAnalysis);
+    connect(bridge(), &KxQsFieldListJsApi::ReceiveData, this, [&] { m_widget.reset(); });
+    bridge()->doRecognize();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_widget, 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_analysis->state(), int(AnalysisAccepted));
+    QVERIFY(m_analysis->hasFields());
+    QCOMPARE(parsed.size(), 0);
+    QVERIFY(bridgePageShows().isEmpty());
+  }
+
   void resultsOneTurnEachInOrder()
   {
     QVERIFY(open(kSales));
