@@ -50,6 +50,7 @@ private slots:
   void interopWithOpenssl();
   void rejectsDecrypt_data();
   void rejectsDecrypt();
+  void otherKeyNeverGivesTheBody();
   void missingOrMalformedKey_data();
   void missingOrMalformedKey();
 
@@ -123,14 +124,26 @@ void TestPayloadCipher::rejectsDecrypt_data()
   QTest::newRow("exactly 16 bytes") << QString::fromLatin1(QByteArray(16, 'i').toBase64());
   QTest::newRow("iv and a partial block") << QString::fromLatin1(QByteArray(16 + 5, 'i').toBase64());
   QTest::newRow("not base64") << QStringLiteral("@@not base64@@");
-  const QByteArray valid = QByteArray::fromBase64(encryptPayloadWithKey(randomKey(), "other key").toLatin1());
-  QTest::newRow("other key") << QString::fromLatin1(valid.toBase64());
 }
 
 void TestPayloadCipher::rejectsDecrypt()
 {
   QFETCH(QString, text);
   QVERIFY(decryptPayload(text).isEmpty());
+}
+
+// The cipher carries no integrity check: under another key the padding is mostly refused,
+// but about one text in 256 decrypts to garbage. It never gives back the body.
+void TestPayloadCipher::otherKeyNeverGivesTheBody()
+{
+  const QByteArray body = "{\"tableList\":[]}";
+  int refused = 0;
+  for (int i = 0; i < 64; ++i) {
+    const QByteArray plain = decryptPayload(encryptPayloadWithKey(randomKey(), body));
+    QVERIFY(plain != body);
+    refused += plain.isEmpty() ? 1 : 0;
+  }
+  QVERIFY(refused >= 48);
 }
 
 void TestPayloadCipher::missingOrMalformedKey_data()
