@@ -313,7 +313,16 @@ private slots:
             } else if (m == "cipherShort") {
                 out.body = "{\"tables_cipher\":\"" + standin::codec::randomBytes(16).toBase64() + "\"}";
             } else if (m == "cipherOtherKey") {
-                out.body = standin::codec::encodeRequestCipher(otherKey, QJsonDocument(document));
+                // About one text in 256 under another key passes the padding check as garbage
+                // (the cipher has no integrity check): take one the service's key refuses there.
+                for (int tries = 0; tries < 100; ++tries) {
+                    out.body = standin::codec::encodeRequestCipher(otherKey, QJsonDocument(document));
+                    const QByteArray cipher =
+                        QJsonDocument::fromJson(out.body).object().value("tables_cipher").toString().toLatin1();
+                    if (standin::codec::decodeRequestCipher(m_service->config().payloadKey, cipher, true).stage
+                        == QLatin1String("padding"))
+                        break;
+                }
             } else if (m == "cipherNotGzip" || m == "cipherTrailing" || m == "cipherNotJson") {
                 QByteArray plain = QJsonDocument(document).toJson(QJsonDocument::Compact);
                 if (m == "cipherTrailing")
