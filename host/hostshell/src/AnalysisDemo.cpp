@@ -301,7 +301,7 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
   widget = std::make_unique<KQsSmartchartWebWidget>(nullptr, window, FieldListPage, 0);
   widget->init(tavio::smartchartPageUrl(FieldListPage), QStringLiteral("tavio"), true, 0);
   auto* bridge = qobject_cast<KxQsFieldListJsApi*>(widget->jsApi());
-  if (!analysis || !bridge || !waitFor([&] { return widget->finishedLoadCount() > 0; }, 5000)) {
+  if (!analysis || !bridge || !waitFor([&] { return widget->finishedLoadCount() > 0; }, 60000)) {
     out << "The field-list page did not load\n";
     return 2;
   }
