@@ -3,6 +3,7 @@
 #include "analysis/model/AnalysisState.h"
 #include "analysis/model/ISmartAnalysis.h"
 #include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "pages/DataminingAnswer.h"
 #include "pages/GetRunnerTasks.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include "recognition/KxTableRecognizeRunner.h"
 
-#include <QDateTime>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -68,7 +68,7 @@ void KxQsFieldListJsApi::doRecognize()
   dropCurrentRunner();
   m_currentRunner = runner;
   connect(runner, &KxTableRecognizeRunner::receiveDone, this, &KxQsFieldListJsApi::onTableRecognizeRequestDone);
-  m_requestStartTime = QDateTime::currentMSecsSinceEpoch();
+  m_requestStartTime = tavio::nowMs();
   if (!m_networkAccess)
     m_networkAccess = new QNetworkAccessManager(this);
   runner->setMainWindow(mainWindow());
@@ -183,8 +183,8 @@ HRESULT KxQsFieldListJsApi::buildCurrentModel(ISmartAnalysis* analysis, const QJ
 
 void KxQsFieldListJsApi::reportPageShow(const QString& requestId)
 {
-  const double seconds = (QDateTime::currentMSecsSinceEpoch() - m_requestStartTime) / 1000.0;
-  QHash<QString, QString> props = makeUsageProps2(QStringLiteral("loading_time2"), QString::number(seconds, 'g', 6),
+  QHash<QString, QString> props = makeUsageProps2(QStringLiteral("loading_time2"),
+                                                  tavio::secondsText(tavio::secondsSince(m_requestStartTime)),
                                                   QStringLiteral("request_id"), requestId);
   postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), props);
 }

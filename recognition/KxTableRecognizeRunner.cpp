@@ -1,6 +1,7 @@
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include "frame/KPayloadCipher.h"
+#include "frame/KTavioClock.h"
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
 #include "analysis/model/ISmartAnalysis.h"
@@ -179,7 +180,7 @@ bool KxTableRecognizeRunner::buildAndSend()
     if (!self || m_cancelled)
       return true;  // nothing sent, nothing reported
     if (m_startTimeMs == 0)
-      m_startTimeMs = QDateTime::currentMSecsSinceEpoch();
+      m_startTimeMs = tavio::nowMs();
     const QString task = pivotSource ? QStringLiteral("dataminingpivottable") : QStringLiteral("datamining");
     sendAnalysisRequest(document, analysisUrl(task), task);
     return true;
@@ -230,7 +231,7 @@ void KxTableRecognizeRunner::sendAnalysisRequest(const QJsonObject& document, co
   m_requestId = makeRequestId(taskName);
   setTimeoutMs(0);
   if (m_startTimeMs == 0)
-    m_startTimeMs = QDateTime::currentMSecsSinceEpoch();
+    m_startTimeMs = tavio::nowMs();
   prepareRequest(document);
 }
 
@@ -500,8 +501,7 @@ void KxTableRecognizeRunner::report(RunnerResult result, const QJsonDocument& an
 
 void KxTableRecognizeRunner::reportPageShow()
 {
-  const double elapsedS = (QDateTime::currentMSecsSinceEpoch() - m_startTimeMs) / 1000.0;
-  auto props = makeUsageProps2(QStringLiteral("loading_time1"), QString::number(elapsedS, 'g', 6),
+  auto props = makeUsageProps2(QStringLiteral("loading_time1"), tavio::secondsText(tavio::secondsSince(m_startTimeMs)),
                                QStringLiteral("request_id"), replyRequestId());
   postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), props);
 }

@@ -75,8 +75,8 @@ public:
   bool isCancelled() override { return m_cancelled; }
   long refCount() const { return m_refCount.loadAcquire(); }
 
-  // Milliseconds since 1970 when the request document was first ready; the page-show
-  // event measures from it.
+  // The host clock's milliseconds (tavio::nowMs) when the request document was first
+  // ready; the page-show event measures from it.
   void setStartTime(qint64 msecsSinceEpoch) { m_startTimeMs = msecsSinceEpoch; }
   qint64 startTime() const { return m_startTimeMs; }
 

@@ -2,12 +2,14 @@
 // headers and the configuration settings.
 
 #include "frame/KSmartDataServiceEvent.h"
+#include "frame/KTavioClock.h"
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
 #include "frame/TavioManager.h"
 
 #include <hostshell/HostTestMain.h>
 #include <qor/KDcInfoC.h>
+#include <qor/KHostClock.h>
 #include <qor/KPluginManager.h>
 #include <qor/KxApplication.h>
 #include <qsom/KQsCoreApplication.h>
@@ -104,6 +106,34 @@ private slots:
   {
     QCOMPARE(md5Hex("abc"), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
     QCOMPARE(md5Hex(QByteArray()), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
+  }
+
+  // Elapsed times follow the host clock, in both of its units.
+  void elapsedTimesReadTheHostClock_data()
+  {
+    QTest::addColumn<qint64>("advanceMs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << qint64(0) << "0";
+    QTest::newRow("one millisecond") << qint64(1) << "0.001";
+    QTest::newRow("seven seconds") << qint64(7000) << "7";
+    QTest::newRow("over a day") << qint64(90061500) << "90061.5";
+  }
+  void elapsedTimesReadTheHostClock()
+  {
+    QFETCH(qint64, advanceMs);
+    QFETCH(QString, text);
+    KHostClock::setTime(1767000000000);
+    const qint64 startMs = tavio::nowMs();
+    const double startDays = tavio::nowDays();
+    KHostClock::advance(advanceMs);
+    const double seconds = tavio::secondsSince(startMs);
+    const double secondsByDays = tavio::secondsSinceDays(startDays);
+    KHostClock::followRealTime();
+    // Exactly, not fuzzily: a day fraction cannot hold every period exactly, and a caller
+    // that cuts to whole seconds must not lose one.
+    QVERIFY(seconds == advanceMs / 1000.0);
+    QVERIFY(secondsByDays == advanceMs / 1000.0);
+    QCOMPARE(tavio::secondsText(seconds), text);
   }
 
   // Runs before the plug-in record exists: the host version stands in for it.

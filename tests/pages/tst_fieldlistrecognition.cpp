@@ -14,6 +14,7 @@
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include <hostshell/HostTestMain.h>
+#include <qor/KHostClock.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
 #include <qsom/IKWindow.h>
@@ -115,6 +116,7 @@ private slots:
 
   void cleanup()
   {
+    KHostClock::followRealTime();
     m_widget.reset();
     delete std::exchange(smartAnalysisManager, nullptr);
     m_analysis = nullptr;
@@ -147,7 +149,11 @@ private slots:
     connect(bridge(), &KxQsFieldListJsApi::ReceiveData, this,
             [&] { answersAtReceiveData = m_widget->page()->callbacks().size(); });
 
+    // The host clock stands still from the request on, so the page-show event carries
+    // exactly the period it is advanced by.
+    KHostClock::setTime(1767000000000);
     bridge()->doRecognize();
+    KHostClock::advance(1500);
     QVERIFY(m_analysis->isRecognizeStarted());
     KxTableRecognizeRunner* runner = bridge()->currentRunner();
     QVERIFY(runner);
@@ -172,9 +178,7 @@ private slots:
     QCOMPARE(starts.first().props.value(QStringLiteral("entry")), QStringLiteral("ribbon"));
     const QList<KDcInfoC::Event> shows = bridgePageShows();
     QCOMPARE(shows.size(), 1);
-    bool isNumber = false;
-    const double seconds = shows.first().props.value(QStringLiteral("loading_time2")).toDouble(&isNumber);
-    QVERIFY(isNumber && seconds >= 0 && seconds < 20);
+    QCOMPARE(shows.first().props.value(QStringLiteral("loading_time2")), QStringLiteral("1.5"));
     QCOMPARE(shows.first().props.value(QStringLiteral("request_id")), runner->replyRequestId());
     QVERIFY(runner->replyRequestId().startsWith(QLatin1String("qs_datamining_")));
 

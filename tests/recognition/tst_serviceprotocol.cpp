@@ -6,6 +6,7 @@
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include "qornet/KAesCodec.h"
+#include "qor/KHostClock.h"
 
 #include "standin/fixtures.h"
 #include "standin/payload.h"
@@ -681,17 +682,18 @@ void TestServiceProtocol::pageShowEvent()
   const bool understand = type == RecognizeUnderstand;
   start(understand ? standin::fixtures::salesUnderstandBody() : salesDocument(),
         understand ? QStringLiteral("dataunderstand") : QStringLiteral("datamining"), type);
-  m_runner->setStartTime(QDateTime::currentMSecsSinceEpoch() - 3250);
-  QVERIFY(waitForReport());
+  // The host clock stands still, so the event carries exactly the period set here.
+  KHostClock::setTime(1767000000000);
+  m_runner->setStartTime(1767000000000 - 3250);
+  const bool reported = waitForReport();
+  KHostClock::followRealTime();
+  QVERIFY(reported);
   const QList<KDcInfoC::Event> shown = usage->events("xo_qs_analyse_pageshow");
   QCOMPARE(shown.size(), events);
   if (events == 0)
     return;
   QCOMPARE(shown.at(0).props.value("request_id"), m_runner->replyRequestId());
-  bool isNumber = false;
-  const double seconds = shown.at(0).props.value("loading_time1").toDouble(&isNumber);
-  QVERIFY(isNumber);
-  QVERIFY(seconds >= 3.25 && seconds < 60);
+  QCOMPARE(shown.at(0).props.value("loading_time1"), QStringLiteral("3.25"));
 }
 
 void TestServiceProtocol::arrangeRequestEvent_data()

@@ -14,7 +14,34 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QTranslator>
+
+namespace {
+
+// A host icon is named by a bare word; anything else is a path.
+bool isIconName(const QString& text)
+{
+  static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+  return word.match(text).hasMatch();
+}
+
+QPalette makePalette(const QColor& window, const QColor& base, const QColor& text, const QColor& button,
+                     const QColor& highlight)
+{
+  QPalette palette(button, window);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Highlight, highlight);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  return palette;
+}
+
+} // namespace
 
 KCoreApplication::KCoreApplication(int& argc, char** argv)
     : QApplication(argc, argv),
@@ -79,6 +106,10 @@ QList<QWidget*> KApplication::themeChangeWidgets() const
 
 QIcon KApplication::loadIcon(const QString& path) const
 {
+  if (isIconName(path)) {
+    const QString named = QStringLiteral(":/hosticons/%1.svg").arg(path);
+    return QFile::exists(named) ? QIcon(named) : QIcon();
+  }
   return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
@@ -100,6 +131,7 @@ KxApplication::KxApplication(int& argc, char** argv, bool withCore)
       m_eventHub(new KEventHub(this))
 {
   setApplicationName(QStringLiteral("qs"));
+  QApplication::setPalette(themePalette(false));
   if (withCore)
     m_core = KQsCoreApplication::create();
 }
@@ -139,9 +171,20 @@ void KxApplication::setAiBeautifyTool(IAiBeautifyTool* tool)
   KHostLog::record(tool ? QStringLiteral("setAiBeautifyTool set") : QStringLiteral("setAiBeautifyTool cleared"));
 }
 
+QPalette KxApplication::themePalette(bool dark)
+{
+  if (dark)
+    return makePalette(QColor(0x2b, 0x2d, 0x31), QColor(0x1f, 0x21, 0x24), QColor(0xe6, 0xe8, 0xeb),
+                       QColor(0x3a, 0x3d, 0x42), QColor(0x4f, 0x7c, 0xd6));
+  return makePalette(QColor(0xf5, 0xf6, 0xf8), Qt::white, QColor(0x26, 0x28, 0x2c), QColor(0xe9, 0xeb, 0xef),
+                     QColor(0x3a, 0x6e, 0xd8));
+}
+
 void KxApplication::setDarkTheme(bool dark)
 {
   m_darkTheme = dark;
+  // Widgets that fill their background hear the event with the new palette in place.
+  QApplication::setPalette(themePalette(dark));
   QList<QWidget*> targets = themeChangeWidgets();
   for (KxMainWindow* window : getMainWindows())
     targets.append(window->getMdiArea());

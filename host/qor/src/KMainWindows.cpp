@@ -7,6 +7,7 @@
 #include <qor/KxCustomRibbonExLoader.h>
 #include <qsom/QsHost.h>
 
+#include <QStatusBar>
 #include <QWidget>
 
 KMainWindow::KMainWindow(QWidget* parent)
@@ -18,6 +19,8 @@ KMainWindow::KMainWindow(QWidget* parent)
   setMenuWidget(m_headerBar);
   m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
   setCentralWidget(m_mdiArea);
+  // A host window always has its status bar; panes ask it to update.
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
 KMainWindow::~KMainWindow() = default;

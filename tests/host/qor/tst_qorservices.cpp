@@ -1,11 +1,14 @@
-// The framework's services: sign-in state, the general update event, theme changes,
-// cached files, dpi scaling, the ribbon's tab bar and the address opener.
+// The framework's services: sign-in state, the general update event, theme changes and
+// palettes, cached files, dpi scaling, the ribbon's tab bar, the address opener, the host
+// clocks, named icons and the parts of a main window.
 
 #include <hostshell/HostTestMain.h>
 #include <qor/KCacheFileManager.h>
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>
 #include <qor/KEventHub.h>
+#include <qor/KHostClock.h>
+#include <qor/KIconLabel.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KVexoStyle.h>
 #include <qor/KxApplication.h>
@@ -13,6 +16,8 @@
 #include <qsom/IKApplication.h>
 #include <qsom/IKWindow.h>
 
+#include <QDockWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,6 +40,37 @@ protected:
 private:
   int m_type;
 };
+
+// Records the palette it has when the theme-change event reaches it.
+class ThemeListener : public QWidget
+{
+public:
+  QColor windowAtEvent;
+
+protected:
+  bool event(QEvent* e) override
+  {
+    if (e->type() == KxApplication::ThemeChangeEvent)
+      windowAtEvent = palette().color(QPalette::Window);
+    return QWidget::event(e);
+  }
+};
+
+// Counts the show and hide events it receives.
+class ShowCounter : public QDockWidget
+{
+public:
+  using QDockWidget::QDockWidget;
+  int shows = 0;
+  int hides = 0;
+
+protected:
+  void showEvent(QShowEvent*) override { ++shows; }
+  void hideEvent(QHideEvent*) override { ++hides; }
+};
+
+constexpr qint64 kSomeTime = 1767000000000; // 2025-12-29 09:20 UTC
+constexpr double kSomeTimeDays = 25569.0 + kSomeTime / 86400000.0;
 
 } // namespace
 
@@ -93,6 +129,106 @@ private slots:
     QCOMPARE(inArea.count, 0); // the area is told, not its children
     app->setDarkTheme(false);
     QCOMPARE(pane.count, 2);
+  }
+
+  void themeSwitchChangesThePaletteFirst()
+  {
+    KxApplication* app = KxApplication::instance();
+    const QColor light = KxApplication::themePalette(false).color(QPalette::Window);
+    const QColor dark = KxApplication::themePalette(true).color(QPalette::Window);
+    QVERIFY(light != dark);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), light);
+    ThemeListener listener;
+    app->addThemeChangeWidget(&listener);
+    app->setDarkTheme(true);
+    QCOMPARE(listener.windowAtEvent, dark);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), dark);
+    app->setDarkTheme(false);
+    QCOMPARE(listener.windowAtEvent, light);
+  }
+
+  void hostClocksMoveTogether()
+  {
+    QVERIFY(KHostClock::followsRealTime());
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const qint64 real = _XGetCurrentMSecsSinceEpoch();
+    QVERIFY(real >= before && real <= QDateTime::currentMSecsSinceEpoch());
+
+    KHostClock::setTime(kSomeTime);
+    QVERIFY(!KHostClock::followsRealTime());
+    QCOMPARE(_XGetCurrentMSecsSinceEpoch(), kSomeTime);
+    QCOMPARE(_XGetCurrentTime(), kSomeTimeDays);
+    KHostClock::advance(1500);
+    QCOMPARE(_XGetCurrentMSecsSinceEpoch(), kSomeTime + 1500);
+    QCOMPARE(qRound64((_XGetCurrentTime() - kSomeTimeDays) * 86400000.0), qint64(1500));
+    KHostClock::setTime(0);
+    QCOMPARE(_XGetCurrentTime(), 25569.0); // the epoch as an OLE date
+
+    KHostClock::followRealTime();
+    QVERIFY(_XGetCurrentMSecsSinceEpoch() >= real);
+    // Advancing from real time holds the clock there.
+    KHostClock::advance(60000);
+    const qint64 held = _XGetCurrentMSecsSinceEpoch();
+    QVERIFY(held >= real + 60000);
+    QCOMPARE(_XGetCurrentMSecsSinceEpoch(), held);
+    KHostClock::followRealTime();
+  }
+
+  void loadIconResolvesHostNames_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("host icon") << "emptystartproofreader" << true;
+    QTest::newRow("unknown name") << "nosuchicon" << false;
+    QTest::newRow("resource path") << ":/hosticons/emptystartproofreader.svg" << true;
+    QTest::newRow("missing file") << "/no/such/icon.svg" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void loadIconResolvesHostNames()
+  {
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    const QIcon icon = KxApplication::instance()->loadIcon(name);
+    QCOMPARE(icon.isNull(), !found);
+    if (found)
+      QVERIFY(!icon.pixmap(QSize(100, 100)).isNull());
+  }
+
+  void iconLabelShowsItsIconAtAFixedSize()
+  {
+    KIconLabel label(QSize(40, 30));
+    QCOMPARE(label.size(), QSize(40, 30));
+    QCOMPARE(label.minimumSize(), label.maximumSize());
+    QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+    label.setIcon(KxApplication::instance()->loadIcon("emptystartproofreader"));
+    QVERIFY(!label.pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(30, 30)); // a square icon fitted into the size
+    label.setIconSize(QSize(64, 64));
+    QCOMPARE(label.size(), QSize(64, 64));
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(64, 64));
+    label.setIcon(QIcon());
+    QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+  }
+
+  void mainWindowHasItsAreasAndIsShown()
+  {
+    Host* host = Host::instance();
+    KxMainWindow* window = host->newWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->dockArea(), window);
+    QCOMPARE(window->centralWidget(), window->getMdiArea());
+    QCOMPARE(window->getMdiArea()->objectName(), QStringLiteral("mdiArea"));
+    QVERIFY(window->findChild<QStatusBar*>());
+    QCOMPARE(window->statusBar(), window->findChild<QStatusBar*>());
+    // Docked panes get real show and hide events.
+    auto* dock = new ShowCounter(window);
+    window->dockArea()->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->show();
+    QCOMPARE(dock->shows, 1);
+    QVERIFY(dock->isVisible());
+    dock->hide();
+    QCOMPARE(dock->hides, 1);
+    host->closeWindow(window);
   }
 
   void cachedFilesAreReadOnce()

@@ -25,7 +25,8 @@ public:
   // Widgets that follow theme changes (they receive the theme-change event).
   void addThemeChangeWidget(QWidget* widget);
   QList<QWidget*> themeChangeWidgets() const;
-  // The icon at path (a file or resource path); a null icon when there is none.
+  // The icon at path (a file or resource path), or the host icon of that name (a bare
+  // word such as "emptystartproofreader"); a null icon when there is none.
   QIcon loadIcon(const QString& path) const;
 
   // Called by the windows themselves.

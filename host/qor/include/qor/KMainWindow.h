@@ -24,6 +24,7 @@ public:
   KRbTabWidget* headerBar() const { return m_headerBar; }
   // Where docked panes go.
   QMainWindow* dockArea() { return this; }
+  // The status bar is QMainWindow's own, created with the window.
 
   // Creates the command-bar controls of a layout for command; the stand-in records the call.
   void _CreateControls(const KCommandBarControls& controls, KCommand* command);

@@ -5,6 +5,7 @@
 #include <oleaut/qsptr.h>
 #include <qsom/IKApplication.h>
 
+#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,9 +40,11 @@ public:
   IAiBeautifyTool* aiBeautifyTool() const { return m_beautifyTool; }
 
   bool isDarkTheme() const { return m_darkTheme; }
-  // Host side: switches the theme, then sends the theme-change event (0x800A) to every
-  // theme-change widget and every window's document area.
+  // Host side: switches the theme and the application palette, then sends the theme-change
+  // event (0x800A) to every theme-change widget and every window's document area.
   void setDarkTheme(bool dark);
+  // The application palette of the light or the dark theme.
+  static QPalette themePalette(bool dark);
   static constexpr int ThemeChangeEvent = 0x800A;
 
   KCloudSvrProxy* cloudSvrProxy() const { return m_cloudSvrProxy; }
