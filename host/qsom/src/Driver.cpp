@@ -113,6 +113,11 @@ QString dumpBook(const BookImpl* book)
       heights << QStringLiteral("%1=%2").arg(it.key() + 1).arg(it.value());
     std::sort(heights.begin(), heights.end());
     out << QStringLiteral("  heights %1 default=%2").arg(heights.join(QLatin1Char(','))).arg(d.defaultRowHeight);
+    QStringList widths;
+    for (auto it = d.colWidths.constBegin(); it != d.colWidths.constEnd(); ++it)
+      widths << QStringLiteral("%1=%2").arg(it.key() + 1).arg(it.value());
+    std::sort(widths.begin(), widths.end());
+    out << QStringLiteral("  widths %1").arg(widths.join(QLatin1Char(',')));
     QStringList sel;
     for (const auto& a : d.selection)
       sel << rectText(a);
@@ -240,6 +245,12 @@ void QsHost::activateWindow(IKMainWindow* window)
   }
 }
 
+void QsHost::setViewLayout(IKMainWindow* window, double pixelsPerPoint, int scrollX, int scrollY)
+{
+  if (auto* w = dynamic_cast<WindowImpl*>(window))
+    w->setViewLayout(pixelsPerPoint, scrollX, scrollY);
+}
+
 void QsHost::setViewDelayTurns(int turns)
 {
   m_core->viewDelayTurns = std::max(0, turns);
@@ -349,6 +360,19 @@ bool QsHost::hideRows(IQsWorksheet* sheet, int firstRow0, int count, bool hidden
     else
       d->hiddenRows.remove(r);
   }
+  return true;
+}
+
+bool QsHost::setColumnWidth(IQsWorksheet* sheet, int firstCol0, int count, double points)
+{
+  SheetImpl* s = sheetImpl(sheet);
+  if (!s || firstCol0 < 0 || count < 1 || firstCol0 + count > s->book()->limits()->colCount || points < 0
+      || points > 255)
+    return false;
+  UserAction action(m_core, "drv::setColumnWidth");
+  qsmodel::SheetData* d = s->edit(EvFormatsChanged);
+  for (int c = firstCol0; c < firstCol0 + count; ++c)
+    d->colWidths.insert(c, points);
   return true;
 }
 

@@ -10,7 +10,6 @@ using qsmodel::CellRect;
 
 namespace {
 
-constexpr double kDefaultColWidth = 48.0;
 // Writes cell by cell are refused beyond this many cells (a whole-sheet value write).
 constexpr qint64 kMaxCellWrite = 4 * 1024 * 1024;
 
@@ -315,22 +314,13 @@ public:
   HRESULT getLeft(double* out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getLeft", out)
-    const qsmodel::SheetData* d = m_sheet->data();
-    double x = 0;
-    for (int c = 0; c < m_rect.c1; ++c)
-      x += d->colWidths.value(c, kDefaultColWidth);
-    *out = x;
+    *out = qsmodel::columnLeft(*m_sheet->data(), m_rect.c1);
     return S_OK;
   }
   HRESULT getTop(double* out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getTop", out)
-    const qsmodel::SheetData* d = m_sheet->data();
-    double y = d->defaultRowHeight * m_rect.r1;
-    for (auto it = d->rowHeights.constBegin(); it != d->rowHeights.constEnd(); ++it)
-      if (it.key() < m_rect.r1)
-        y += it.value() - d->defaultRowHeight;
-    *out = y;
+    *out = qsmodel::rowTop(*m_sheet->data(), m_rect.r1);
     return S_OK;
   }
 

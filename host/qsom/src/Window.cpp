@@ -1,6 +1,10 @@
 #include "Window.h"
 
+#include <qsom/IKGridGeometry.h>
+
 #include <QCoreApplication>
+
+#include <cmath>
 
 namespace qshost {
 
@@ -22,7 +26,20 @@ private:
   int m_kind;
 };
 
-class ViewImpl final : public ComObject<IKView>
+// A line pair of an area record as first and last line; false outside [0, count).
+bool linesOf(std::int32_t first, std::int32_t last, int count, int& from, int& to)
+{
+  if (first == -1 && last == -2) {
+    from = 0;
+    to = count - 1;
+    return true;
+  }
+  from = first;
+  to = last;
+  return RANGE::isValidPair(first, last, count);
+}
+
+class ViewImpl final : public ComObject<IKView, IKGridGeometry>
 {
 public:
   explicit ViewImpl(WindowImpl* window) : m_window(window) {}
@@ -57,6 +74,28 @@ public:
     SheetImpl* s = b && b->isOpen() ? b->sheetObject(b->state().activeSheetId) : nullptr;
     if (s)
       *out = new SelectionKindImpl(s->nonRangeArea >= 0 ? 2 : 1);
+    return S_OK;
+  }
+
+  HRESULT rangeRect(const RANGE& area, RECT* out) override
+  {
+    QS_OP_LIVE_OUT("IKGridGeometry::rangeRect", out)
+    BookImpl* b = m_window->book();
+    SheetImpl* s = b && b->isOpen() ? b->sheetObject(b->state().activeSheetId) : nullptr;
+    if (!s)
+      return E_FAIL;
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    if (!linesOf(area.rowFirst, area.rowLast, b->limits()->rowCount, r1, r2)
+        || !linesOf(area.colFirst, area.colLast, b->limits()->colCount, c1, c2))
+      return E_INVALIDARG;
+    // Edges are rounded once each, so neighbouring areas share them.
+    const qsmodel::SheetData& d = *s->data();
+    const double scale = m_window->pixelsPerPoint();
+    const auto pixels = [scale](double points, int origin) { return std::int32_t(std::lround(points * scale)) - origin; };
+    out->left = pixels(qsmodel::columnLeft(d, c1), m_window->scrollX());
+    out->right = pixels(qsmodel::columnLeft(d, c2 + 1), m_window->scrollX());
+    out->top = pixels(qsmodel::rowTop(d, r1), m_window->scrollY());
+    out->bottom = pixels(qsmodel::rowTop(d, r2 + 1), m_window->scrollY());
     return S_OK;
   }
 
@@ -133,6 +172,13 @@ HRESULT WindowImpl::getSelection(IUnknown** out)
   if (d && sheet->nonRangeArea < 0 && !d->selection.isEmpty())
     *out = makeRange(sheet, d->selection.first()).detach();
   return S_OK;
+}
+
+void WindowImpl::setViewLayout(double pixelsPerPoint, int scrollX, int scrollY)
+{
+  m_pixelsPerPoint = pixelsPerPoint;
+  m_scrollX = scrollX;
+  m_scrollY = scrollY;
 }
 
 void WindowImpl::scheduleView(int turns)

@@ -23,6 +23,11 @@ public:
   bool opGone() const { return !m_core; }
   BookImpl* book() const { return m_book.get(); }
   void setBook(BookImpl* book) { m_book = QsPtr<BookImpl>::share(book); }
+  // How the view lays out its grid: pixels per point and the scroll origin in pixels.
+  double pixelsPerPoint() const { return m_pixelsPerPoint; }
+  int scrollX() const { return m_scrollX; }
+  int scrollY() const { return m_scrollY; }
+  void setViewLayout(double pixelsPerPoint, int scrollX, int scrollY);
   void scheduleView(int turns);
   bool hasView() const { return bool(m_view); }
   void shutdown();
@@ -32,6 +37,9 @@ private:
   QsPtr<BookImpl> m_book;
   QsPtr<ViewImpl> m_view;
   QsPtr<DocumentImpl> m_document;
+  double m_pixelsPerPoint = 96.0 / 72.0;
+  int m_scrollX = 0;
+  int m_scrollY = 0;
 };
 
 } // namespace qshost

@@ -2,6 +2,8 @@
 // application's small services.
 #include "QsomTestSupport.h"
 
+#include <qsom/IKGridGeometry.h>
+#include <qsom/IKWindow.h>
 #include <qsom/IQsPivot.h>
 #include <qsom/IQsShapes.h>
 
@@ -52,6 +54,9 @@ private slots:
   void selectionAreasAndApplicationSelection();
   void applicationServicesRecordCalls();
   void sheetWithoutPivotTablesOrShapesAnswersEmpty();
+  void gridRectangles_data();
+  void gridRectangles();
+  void gridRectangleWithoutSheet();
 };
 
 void TestQsomRanges::fixtureFileAndCsvLoad()
@@ -310,6 +315,94 @@ void TestQsomRanges::sheetWithoutPivotTablesOrShapesAnswersEmpty()
   QVERIFY(SUCCEEDED(sheet->getShapes(0, shapes.put())));
   shapes->count(&n);
   QCOMPARE(n, 0L);
+}
+
+namespace {
+
+// An area record of rows and columns, 0-based; -1, -2 for a whole extent.
+RANGE areaOf(int r1, int r2, int c1, int c2)
+{
+  RANGE area;
+  area.rowFirst = r1;
+  area.rowLast = r2;
+  area.colFirst = c1;
+  area.colLast = c2;
+  return area;
+}
+
+} // namespace
+
+// Column B is 30 points wide and row 3 is 30 points high; the others are 48 by 15.
+void TestQsomRanges::gridRectangles_data()
+{
+  QTest::addColumn<double>("pixelsPerPoint");
+  QTest::addColumn<QPoint>("scroll");
+  QTest::addColumn<QList<int>>("area");
+  QTest::addColumn<QList<int>>("rect");
+  QTest::addColumn<HRESULT>("hr");
+
+  const double standard = 96.0 / 72.0;
+  QTest::newRow("A1") << standard << QPoint() << QList<int>{0, 0, 0, 0} << QList<int>{0, 0, 64, 20} << S_OK;
+  QTest::newRow("B2:D5 past the narrow column and the high row")
+      << standard << QPoint() << QList<int>{1, 4, 1, 3} << QList<int>{64, 20, 232, 120} << S_OK;
+  QTest::newRow("C4 after both") << standard << QPoint() << QList<int>{3, 3, 2, 2} << QList<int>{104, 80, 168, 100}
+                                 << S_OK;
+  QTest::newRow("scrolled") << standard << QPoint(50, 30) << QList<int>{1, 4, 1, 3} << QList<int>{14, -10, 182, 90}
+                            << S_OK;
+  QTest::newRow("twice the scale") << 2.0 * standard << QPoint() << QList<int>{1, 4, 1, 3}
+                                   << QList<int>{128, 40, 464, 240} << S_OK;
+  QTest::newRow("whole column B") << standard << QPoint() << QList<int>{-1, -2, 1, 1}
+                                  << QList<int>{64, 0, 104, 20 * 1048576 + 20} << S_OK;
+  QTest::newRow("last row ends at the limit")
+      << standard << QPoint() << QList<int>{1048575, 1048575, 0, 0} << QList<int>{0, 20971520, 64, 20971540} << S_OK;
+  QTest::newRow("row past the limit") << standard << QPoint() << QList<int>{1048576, 1048576, 0, 0} << QList<int>()
+                                      << E_INVALIDARG;
+  QTest::newRow("reversed columns") << standard << QPoint() << QList<int>{0, 0, 3, 1} << QList<int>() << E_INVALIDARG;
+  QTest::newRow("half a marker") << standard << QPoint() << QList<int>{-1, 5, 0, 0} << QList<int>() << E_INVALIDARG;
+}
+
+void TestQsomRanges::gridRectangles()
+{
+  QFETCH(double, pixelsPerPoint);
+  QFETCH(QPoint, scroll);
+  QFETCH(QList<int>, area);
+  QFETCH(QList<int>, rect);
+  QFETCH(HRESULT, hr);
+
+  TestHost h;
+  h.host->setViewDelayTurns(0);
+  QsPtr<IKMainWindow> window = h.host->createCoreWindow();
+  QsPtr<IQsWorkbook> book = h.open(QStringLiteral("| 1 |"));
+  QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+  QVERIFY(h.host->setColumnWidth(sheet.get(), 1, 1, 30));
+  QVERIFY(SUCCEEDED(rangeOf(sheet.get(), 2, 0, 2, 0)->setRowHeight(Variant::fromDouble(30).get())));
+  h.host->setViewLayout(window.get(), pixelsPerPoint, scroll.x(), scroll.y());
+
+  QsPtr<IKView> view;
+  window->getActiveView(view.put());
+  QsPtr<IKGridGeometry> grid = view.query<IKGridGeometry>();
+  QVERIFY(grid);
+  RECT out{-7, -7, -7, -7};
+  QCOMPARE(grid->rangeRect(areaOf(area[0], area[1], area[2], area[3]), &out), hr);
+  if (hr == S_OK)
+    QCOMPARE((QList<int>{out.left, out.top, out.right, out.bottom}), rect);
+  h.host->closeCoreWindow(window.get());
+}
+
+void TestQsomRanges::gridRectangleWithoutSheet()
+{
+  TestHost h;
+  h.host->setViewDelayTurns(0);
+  QsPtr<IKMainWindow> window = h.host->createCoreWindow();
+  QsPtr<IKView> view;
+  window->getActiveView(view.put());
+  QsPtr<IKGridGeometry> grid = view.query<IKGridGeometry>();
+  RECT out{};
+  QCOMPARE(grid->rangeRect(areaOf(0, 0, 0, 0), &out), E_FAIL);
+  QCOMPARE(grid->rangeRect(areaOf(0, 0, 0, 0), nullptr), E_POINTER);
+  h.host->faults().fail(QStringLiteral("IKGridGeometry::rangeRect"));
+  QCOMPARE(grid->rangeRect(areaOf(0, 0, 0, 0), &out), E_FAIL);
+  h.host->closeCoreWindow(window.get());
 }
 
 QTEST_GUILESS_MAIN(TestQsomRanges)

@@ -78,6 +78,7 @@ void TestQsomUndo::undoRollbackRestoresCellsFormatsFiltersAndLists()
   QVERIFY(SUCCEEDED(filter->showAll()));
   QVERIFY(SUCCEEDED(filterOn(rangeOf(data.get(), 0, 0, 3, 2).get(), 1, QStringLiteral("ink"))));
   QVERIFY(h.host->hideRows(data.get(), 9, 2));
+  QVERIFY(h.host->setColumnWidth(data.get(), 1, 2, 20));
   QVERIFY(SUCCEEDED(list->setShowAutoFilter(VARIANT_TRUE)));
   QsPtr<IQsListObject> added;
   QVERIFY(SUCCEEDED(lists->add(1, Variant::fromUnknown(rangeOf(table.get(), 4, 0, 6, 1).get()).get(), Variant().get(), 1,

@@ -130,6 +130,9 @@ public:
   QsPtr<IKMainWindow> createCoreWindow();
   void closeCoreWindow(IKMainWindow* window);
   void activateWindow(IKMainWindow* window);
+  // How the window's view lays out its grid (IKGridGeometry): pixels per point and the
+  // scroll origin in pixels; 96/72 and (0, 0) at first. The grid view widget sets them.
+  void setViewLayout(IKMainWindow* window, double pixelsPerPoint, int scrollX, int scrollY);
   void setViewDelayTurns(int turns);
   int viewDelayTurns() const;
 
@@ -142,6 +145,8 @@ public:
   bool setFormat(IQsWorksheet* sheet, const QString& range, const QString& numFmt);
   bool merge(IQsWorksheet* sheet, const QString& range);
   bool hideRows(IQsWorksheet* sheet, int firstRow0, int count, bool hidden = true);
+  // Columns [firstCol0, firstCol0 + count) get the width in points (0 to 255).
+  bool setColumnWidth(IQsWorksheet* sheet, int firstCol0, int count, double points);
   bool deleteRows(IQsWorksheet* sheet, int firstRow0, int count);
   bool deleteColumns(IQsWorksheet* sheet, int firstCol0, int count);
   bool undo(IQsWorkbook* book);

@@ -258,6 +258,12 @@ private:
 bool addMerge(SheetData& s, const CellRect& rect);
 bool isRowFilterHidden(const SheetData& s, int r);
 bool isRowHidden(const SheetData& s, int r);
+
+// --- sheet geometry in points (SheetStore.cpp) ---
+constexpr double kDefaultColWidth = 48.0;
+// From the sheet's left edge to column c's left edge; from its top edge to row r's.
+double columnLeft(const SheetData& s, int c);
+double rowTop(const SheetData& s, int r);
 // The contiguous non-empty block around (r, c), as a host's current region.
 CellRect currentRegion(const SheetData& s, int r, int c, int maxRows, int maxCols);
 // Removes rows [first, first+count) and shifts the rest up (values, formats, merges,

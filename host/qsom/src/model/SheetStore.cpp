@@ -318,6 +318,30 @@ bool isRowHidden(const SheetData& s, int r)
 
 namespace {
 
+// The default extent of every line before `line`, corrected by the lines that have their own.
+double lineStart(const QHash<int, double>& own, double defaultExtent, int line)
+{
+  double start = defaultExtent * line;
+  for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+    if (it.key() < line)
+      start += it.value() - defaultExtent;
+  return start;
+}
+
+} // namespace
+
+double columnLeft(const SheetData& s, int c)
+{
+  return lineStart(s.colWidths, kDefaultColWidth, c);
+}
+
+double rowTop(const SheetData& s, int r)
+{
+  return lineStart(s.rowHeights, s.defaultRowHeight, r);
+}
+
+namespace {
+
 bool rowHasValue(const SheetData& s, int r, int c1, int c2)
 {
   for (int c = c1; c <= c2; ++c) {
