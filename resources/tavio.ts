@@ -47,4 +47,23 @@
         <translation>关闭分析</translation>
     </message>
 </context>
+<context>
+    <name>KQSNetworkErrorPaneWidget</name>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Analyzing data. Please wait patiently...</source>
+        <translation>正在分析数据，请耐心等待...</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>No Network</source>
+        <translation>网络未连接</translation>
+    </message>
+</context>
 </TS>
