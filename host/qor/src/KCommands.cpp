@@ -105,6 +105,11 @@ bool KCommands::enterLayoutCommand(const QString& id, KCommand* command)
     return true;
   }
   auto* proxy = qobject_cast<KProxyCommand*>(existing);
+  // A command that made itself the proxy's target when it was built counts as entered.
+  if (proxy && proxy->targetCommand() == command) {
+    command->setId(id);
+    return true;
+  }
   if (proxy && !proxy->targetCommand() && command != proxy) {
     command->setId(id);
     proxy->setTargetCommand(command);

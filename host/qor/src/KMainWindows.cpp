@@ -5,6 +5,7 @@
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
 #include <qor/KxCustomRibbonExLoader.h>
+#include <qor/KxTaskPaneContainer.h>
 #include <qsom/QsHost.h>
 
 #include <QStatusBar>
@@ -35,8 +36,12 @@ void KMainWindow::triggerDefaultAction()
   ++m_defaultActions;
 }
 
-KxMainWindow::KxMainWindow(QWidget* parent) : KMainWindow(parent), m_ribbonLoader(new KxCustomRibbonExLoader(this))
+KxMainWindow::KxMainWindow(QWidget* parent)
+    : KMainWindow(parent), m_ribbonLoader(new KxCustomRibbonExLoader(this)),
+      m_taskpaneContainer(new KxTaskPaneContainer(this))
 {
+  addDockWidget(Qt::RightDockWidgetArea, m_taskpaneContainer);
+  m_taskpaneContainer->hide();
   commands()->addCommand(QStringLiteral("AiSmartChart"), new KAiBeautifyProxyCommand(this, this));
   commands()->addCommand(QStringLiteral("AiFieldGraph"), new KProxyCommand(this, this));
   commands()->addCommand(QStringLiteral("tabwidget"), new KListCommand(this, this));
@@ -58,6 +63,11 @@ KxMainWindow::~KxMainWindow()
     app->setCurrentMainWindow(nullptr);
   if (auto* app = qobject_cast<KApplication*>(QCoreApplication::instance()))
     app->unregisterMainWindow(this);
+}
+
+KxTaskPaneContainer* KxMainWindow::taskpaneContainer() const
+{
+  return m_taskpaneAbsent ? nullptr : m_taskpaneContainer;
 }
 
 IKView* KxMainWindow::getActiveCoreView()

@@ -26,6 +26,18 @@ public:
   int triggers = 0;
 };
 
+// Makes itself the target of its window's "AiSmartChart" proxy as soon as it is built.
+class SelfTargetingCommand : public KTriggerCommand
+{
+  Q_OBJECT
+public:
+  SelfTargetingCommand(KxMainWindow* window, QObject* parent) : KTriggerCommand(window, parent)
+  {
+    if (auto* proxy = qobject_cast<KProxyCommand*>(window->commands()->findCommand("AiSmartChart")))
+      proxy->setTargetCommand(this);
+  }
+};
+
 class TestTab : public KxContextCategory
 {
   Q_OBJECT
@@ -61,9 +73,12 @@ private slots:
   {
     m_commandItem = std::make_unique<KCommandFactoryItem<TestCommand, KxMainWindow>>("TestCommand");
     m_tabItem = std::make_unique<KCommandFactoryItem<TestTab, KxMainWindow>>("TestTab");
+    m_selfTargetingItem =
+        std::make_unique<KCommandFactoryItem<SelfTargetingCommand, KxMainWindow>>("SelfTargetingCommand");
   }
   void cleanupTestCase()
   {
+    m_selfTargetingItem.reset();
     KHostLog::clear();
     m_tabItem.reset();
     m_commandItem.reset();
@@ -74,7 +89,7 @@ private slots:
   void factoryCreatesForMainWindowsOnly()
   {
     KxMainWindow window;
-    QCOMPARE(KCommandFactory::registeredClassNames(), (QStringList{"TestCommand", "TestTab"}));
+    QCOMPARE(KCommandFactory::registeredClassNames(), (QStringList{"TestCommand", "TestTab", "SelfTargetingCommand"}));
     KCommand* command = KCommandFactory::create("TestCommand", &window, &window);
     QVERIFY(qobject_cast<TestCommand*>(command));
     QCOMPARE(command->host(), &window);
@@ -179,6 +194,24 @@ private slots:
     loader->unLoadConfig(&window);
     QCOMPARE(loader->unloadCount(), 1);
     QVERIFY(!loader->isLoaded());
+  }
+
+  void loaderKeepsACommandThatTargetsItsProxy()
+  {
+    QTemporaryDir dir;
+    const QString layout = writeFile(dir, "rbtab.vuix",
+                                     "<r><qs><command id='AiSmartChart' class='SelfTargetingCommand'/></qs></r>");
+    KPluginManager* plugins = KPluginManager::getInstance();
+    plugins->addPlugin("selftarget", {{"ribbonLayout", layout}});
+    KxMainWindow window;
+    window.getRibbonExLoader()->loadConfig(&window, true);
+    plugins->removePlugin("selftarget");
+    auto* proxy = qobject_cast<KProxyCommand*>(window.commands()->findCommand("AiSmartChart"));
+    QPointer<KCommand> target = proxy->targetCommand();
+    QVERIFY(qobject_cast<SelfTargetingCommand*>(target.data()));
+    QCOMPARE(target->id(), QStringLiteral("AiSmartChart"));
+    QCoreApplication::processEvents();
+    QVERIFY(target);
   }
 
   void proxyForwardsAndMirrors()
@@ -311,6 +344,7 @@ private slots:
 private:
   std::unique_ptr<KCommandFactoryItemBase> m_commandItem;
   std::unique_ptr<KCommandFactoryItemBase> m_tabItem;
+  std::unique_ptr<KCommandFactoryItemBase> m_selfTargetingItem;
 };
 
 QS_HOST_TEST_MAIN(TestQorCommands)

@@ -6,6 +6,7 @@
 #include <qsom/IKWindow.h>
 
 class KxCustomRibbonExLoader;
+class KxTaskPaneContainer;
 
 // The spreadsheet main window. Every window starts with the proxies "AiSmartChart"
 // (KAiBeautifyProxyCommand) and "AiFieldGraph" (KProxyCommand) and the list commands
@@ -26,11 +27,17 @@ public:
   IKMainWindow* coreMainWindow() const { return m_coreWindow.get(); }
   // The core window's active view; borrowed, null until the view is ready.
   IKView* getActiveCoreView();
+  // The task-pane area at the window's right; null while the driver switched it off.
+  KxTaskPaneContainer* taskpaneContainer() const;
+  // Host side: a window without task-pane area.
+  void setTaskpaneContainerAbsent(bool absent) { m_taskpaneAbsent = absent; }
   void setActiveDocIsCoop(bool coop) { m_activeDocCoop = coop; }
 
 private:
   KxCustomRibbonExLoader* m_ribbonLoader;
   bool m_activeDocCoop = false;
+  KxTaskPaneContainer* m_taskpaneContainer;
+  bool m_taskpaneAbsent = false;
   QsPtr<IKMainWindow> m_coreWindow;
   QsPtr<IKView> m_activeView;
 };

@@ -1,0 +1,84 @@
+#pragma once
+// The task-pane area at the side of a main window: items, each a pane with the command
+// that stands for it in the task tab bar, one of them activated, the whole area shown or
+// hidden. The activated item and the area's visibility are kept apart.
+
+#include <QDockWidget>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class KCommand;
+
+// What the container knows of one item: the command that shows the pane.
+class KxTaskPaneApiAdapter
+{
+public:
+  KxTaskPaneApiAdapter(int id, KCommand* command) : m_id(id), m_command(command) {}
+
+  int id() const { return m_id; }
+  KCommand* taskpaneCommand() const { return m_command.data(); }
+
+private:
+  int m_id;
+  QPointer<KCommand> m_command;
+};
+
+// The entries of the container's items; an entry is switched on while its pane may be chosen.
+class KxTaskTabbar : public QWidget
+{
+  Q_OBJECT
+public:
+  explicit KxTaskTabbar(QWidget* parent = nullptr);
+
+  void setEntrySwitch(KCommand* command, bool on);
+  // Never switched: false.
+  bool entrySwitch(KCommand* command) const;
+  // Every switch in order, as "on" or "off".
+  QStringList switchLog() const { return m_log; }
+
+private:
+  QHash<const KCommand*, bool> m_switches;
+  QStringList m_log;
+};
+
+// Docked at the window's right; hidden until something shows it.
+class KxTaskPaneContainer : public QDockWidget
+{
+  Q_OBJECT
+public:
+  // The id of the host's own item that every container starts with.
+  static constexpr int BuiltInItemId = 0x92203;
+
+  // window: the main window whose commands the items belong to.
+  explicit KxTaskPaneContainer(QWidget* window);
+  ~KxTaskPaneContainer() override;
+
+  // The item of that id; null when there is none.
+  KxTaskPaneApiAdapter* getItem(int id) const;
+  // The item of the command; null when it was not added.
+  KxTaskPaneApiAdapter* getApiAdapter(const KCommand* command) const;
+  // Adds an item for the command (once); answers its item.
+  KxTaskPaneApiAdapter* addCommand(KCommand* command, int id = 0);
+
+  bool isActivated(const KCommand* command) const;
+  void activateItem(KCommand* command);
+  void deactivateItem(KCommand* command);
+  KCommand* activatedCommand() const { return m_activated.data(); }
+
+  // 2 shown, 0 hidden.
+  int GetVisible() const;
+  // 2 shows the area, anything else hides it; widget is kept for the host and not used.
+  void SetVisible(int state, QWidget* widget = nullptr);
+
+  KxTaskTabbar* taskTabbar() const { return m_tabbar; }
+  QWidget* stackWidget() const { return m_stack; }
+
+private:
+  QList<KxTaskPaneApiAdapter*> m_items;
+  QPointer<KCommand> m_activated;
+  KxTaskTabbar* m_tabbar;
+  QWidget* m_stack;
+  KCommand* m_builtInCommand;
+};
