@@ -12,6 +12,7 @@
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldListJsApi.h"
+#include "pages/SmartchartPageUrls.h"
 
 #include <hostshell/HostTestMain.h>
 #include <qor/KDcInfoC.h>
@@ -29,6 +30,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -135,7 +137,7 @@ private slots:
   void initTestCase()
   {
     setPageHost(kPageHost);
-    registerModuleIcons();
+    QVERIFY(registerModuleIcons());
     m_window = Host::instance()->mainWindow();
     QVERIFY(m_window);
     m_window->resize(960, 640);
@@ -231,8 +233,8 @@ private slots:
     KQsSmartchartFieldlistPane* dock = dockAfterFailedLoad();
     QStackedWidget* stack = stackOf(dock);
     QCOMPARE(stack->currentWidget(), dock->waitingPane());
-    QVERIFY(!dock->webWidget()->isVisible());
-    QVERIFY(dock->waitingPane()->isVisible());
+    QVERIFY(!dock->webWidget()->isVisibleTo(dock));
+    QVERIFY(dock->waitingPane()->isVisibleTo(dock));
     QVERIFY(dock->waitingPane()->isTicking());
     // Left alone, the pane reaches the no-network look.
     for (int tick = 0; tick < 7; ++tick)
@@ -242,7 +244,7 @@ private slots:
     dock->webWidget()->onReloadWidget();
     dock->webWidget()->finishLoad(true);
     QCOMPARE(stack->currentWidget(), dock->webWidget());
-    QVERIFY(dock->webWidget()->isVisible());
+    QVERIFY(dock->webWidget()->isVisibleTo(dock));
     QVERIFY(!dock->waitingPane()->isTicking());
     QVERIFY(!dock->waitingPane()->isErrorLook());
   }
@@ -253,7 +255,7 @@ private slots:
     dock->webWidget()->page()->clearRecords();
     dock->showWebPage();
     QCOMPARE(stackOf(dock)->currentWidget(), dock->webWidget());
-    QVERIFY(dock->webWidget()->isVisible());
+    QVERIFY(dock->webWidget()->isVisibleTo(dock));
     QCOMPARE(dock->webWidget()->page()->callbacks(QStringLiteral("refreshPage")).size(), 1);
   }
 
@@ -435,6 +437,9 @@ private slots:
       const QImage shot =
           saveScreenshot(m_window, dark ? QStringLiteral("dock-waiting-dark") : QStringLiteral("dock-waiting-light"));
       QVERIFY(!shot.isNull());
+      // The dock sits at the bottom, right above the status bar, under the document area.
+      QCOMPARE(dock->geometry().bottom() + 1, m_window->statusBar()->geometry().top());
+      QVERIFY(dock->geometry().top() > m_window->getMdiArea()->geometry().bottom());
 
       // A point inside the button, left of its centred text and clear of its border.
       QPushButton* button = dock->cancelButton();
