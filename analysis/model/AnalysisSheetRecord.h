@@ -13,6 +13,8 @@
 
 class AnalysisTableData;
 class KDataField;
+class KeptSelection;
+struct KRecommendDataField;
 class KUnderstand;
 class QJsonArray;
 class QJsonObject;
@@ -69,6 +71,32 @@ public:
   // The pivot field JSON of every field of an area; E_FAIL for an area without fields.
   HRESULT areaFieldsJson(int orientation, QJsonArray& out);
   HRESULT pivotFieldJson(IQsPivotField* field, QJsonObject& out);
+  // Made over a pivot table the user already had; the add-on never deletes that table.
+  bool isAdopted() const { return m_adopted; }
+
+  // --- field placement and layouts (analysis/pivot/AnalysisSheetRecordLayout.cpp) ---
+  // The ones that may create the pivot table throw HResultException(E_INVALIDARG) when the
+  // book cannot hold A3.
+  // One picked field: into the filter area, or re-laid out with the placed fields.
+  HRESULT placeField(KDataField* field, bool toPageArea, bool restoreSelection);
+  HRESULT applyAutoLayout(const std::vector<KDataField*>& fields);
+  // Rewrites rows, columns and values (the filter area stays); E_FAIL without a table, or
+  // the first failure. A null entry among rows or columns fails the write.
+  HRESULT writeLayout(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
+                      const std::vector<KDataField*>& values);
+  // Hides the fields of an area; in the columns only analysis fields, so "数值" stays.
+  HRESULT clearArea(int area);
+  // The numeric field's data field, found by its current aggregate's caption, gets function.
+  HRESULT setDataFieldFunction(KDataField* field, int function);
+  HRESULT removeFieldFromPivot(KDataField* field, bool restoreSelection);
+  HRESULT removePageField(KDataField* field);
+  // Exactly these fields in rows, columns and values; the table is made when missing.
+  HRESULT layOutFields(const std::vector<KDataField*>& fields, bool restoreSelection);
+  HRESULT writeRecommendedLayout(const QStringList& rows, const QStringList& columns,
+                                 const std::vector<KRecommendDataField>& values);
+  // After a rolled-back edit: binds again the table bound before it (null: none), since
+  // the one the edit made is gone, and reads the areas of what is bound.
+  void restoreBinding(IQsPivotTable* before);
 
   // --- the understanding request body (analysis/understandrequest) ---
   // "pivotTable", "pivotTableInfo" and "isRecommendIncludeDim", read inside an undo
@@ -89,6 +117,19 @@ public:
   void setSearchText(const QString& text) { m_searchText = text; }
 
 private:
+  HRESULT createOwnPivotTable();
+  // Before a layout: the table made when missing (created says so), the user's selection
+  // kept when asked for and the table existed, the areas read.
+  HRESULT prepareLayout(bool restoreSelection, KeptSelection& selection, bool& created);
+  // After a successful layout: A1 of a new table selected, else the kept selection again.
+  void finishLayout(bool created, KeptSelection& selection);
+  HRESULT placeInFilterArea(KDataField* field);
+  HRESULT swapInValues(const std::vector<KDataField*>& values);
+  HRESULT rewriteValues(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
+                        const std::vector<KDataField*>& values);
+  // Deletes the add-on's own table once all four areas are empty.
+  HRESULT deleteIfEmpty();
+
   QsPtr<IQsWorkbook> m_workbook;
   QsPtr<IKWorksheet> m_sheet;
   AnalysisTableData* m_owner = nullptr;
@@ -98,6 +139,7 @@ private:
   std::vector<KDataField*> m_filters;
   int m_areasLoaded = 0;
   QsPtr<IQsPivotTable> m_pivotTable;
+  bool m_adopted = false;
   std::unique_ptr<KUnderstand> m_understanding;
   int m_recommend = 0;
   int m_onlyUsed = 0;

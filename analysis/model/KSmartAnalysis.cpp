@@ -203,12 +203,16 @@ void KSmartAnalysis::activateAnalysisSheet()
 
 void KSmartAnalysis::notifyBookChanged()
 {
-  IKWorksheet* source = sourceSheet();
-  QsPtr<IQsApplication> app = applicationOfSheet(source);
+  notifyBookChangedOf(sourceSheet());
+}
+
+void KSmartAnalysis::notifyBookChangedOf(IKWorksheet* sheet)
+{
+  QsPtr<IQsApplication> app = applicationOfSheet(sheet);
   QsPtr<IQsBookChangeNotifier> notifier;
   if (!app || FAILED(app->getBookChangeNotifier(notifier.put())) || !notifier)
     return;
-  if (QsPtr<IQsWorkbook> book = workbookOfSheet(source))
+  if (QsPtr<IQsWorkbook> book = workbookOfSheet(sheet))
     notifier->bookChanged(book.get());
 }
 
@@ -561,27 +565,7 @@ HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& request)
   }
 }
 
-// --- pivot tables, built by the pivot writers ---
-
-HRESULT KSmartAnalysis::refreshPivotTable()
-{
-  return E_NOTIMPL;
-}
-
-HRESULT KSmartAnalysis::addField(const QString&, bool, bool, bool)
-{
-  return E_NOTIMPL;
-}
-
-HRESULT KSmartAnalysis::removeField(const QString&, bool, bool)
-{
-  return E_NOTIMPL;
-}
-
-HRESULT KSmartAnalysis::replaceFields(const QStringList&, bool, bool)
-{
-  return E_NOTIMPL;
-}
+// --- pivot binding (the edits are in analysis/pivot/KSmartAnalysisPivotEdits.cpp) ---
 
 HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
 {
@@ -603,11 +587,6 @@ HRESULT KSmartAnalysis::clearPivotModified()
 bool KSmartAnalysis::syncPivotTable()
 {
   return false;
-}
-
-HRESULT KSmartAnalysis::applyRecommendedLayout(const QString&)
-{
-  return E_NOTIMPL;
 }
 
 HRESULT KSmartAnalysis::fieldMapJson(QJsonObject& out)

@@ -10,6 +10,7 @@
 #include <qsom/IQsWorksheet.h>
 #include <qsom/qsmain.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,7 +129,20 @@ public:
 
 private:
   KDataField* fieldByName(const QString& name) const;
+  // Tells the host that the source sheet's workbook changed.
   void notifyBookChanged();
+  void notifyBookChangedOf(IKWorksheet* sheet);
+
+  // Runs work on the current record inside one undo transaction of its workbook with the
+  // writing flag set; a failure (or the host's status 0x20001) is rolled back. E_FAIL,
+  // with nothing written, when no transaction can be begun.
+  HRESULT writeInTransaction(const std::function<HRESULT(AnalysisSheetRecord&)>& work);
+  // A pick or removal of the named field: the analysis sheet to the front, the field found,
+  // a sheet made first when makesSheet, the edit in its transaction (the selection is kept
+  // only while the field graph is not shown), then the notification when asked for.
+  using FieldEdit = std::function<HRESULT(AnalysisSheetRecord& record, KDataField* field, bool keepSelection)>;
+  HRESULT editField(const QString& name, bool makesSheet, bool restoreSelection, bool notifyBookChanged,
+                    const FieldEdit& work);
 
   // Applying a recognition result (analysis/apply/KSmartAnalysisApply.cpp).
   HRESULT applyTable(const QJsonArray& tables, IQsWorkbook* book);

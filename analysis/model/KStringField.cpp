@@ -45,6 +45,11 @@ void KStringField::addRelatedField(const QString& name, double include)
   m_related.push_back(KRelatedField{name, include});
 }
 
+bool KStringField::hasRelatedField(QString name) const
+{
+  return std::any_of(m_related.begin(), m_related.end(), [&](const KRelatedField& r) { return r.name == name; });
+}
+
 void itemListToJson(const KDataFieldItemList& items, QJsonObject& out, int maxItems)
 {
   const int written = maxItems < 0 ? items.size() : std::min(maxItems, items.size());

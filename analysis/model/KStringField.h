@@ -30,6 +30,8 @@ public:
   bool isDescending() const { return m_descending; }
   void addRelatedField(const QString& name, double include);
   const std::vector<KRelatedField>& relatedFields() const { return m_related; }
+  // The service reported the field of that name as related to this one.
+  bool hasRelatedField(QString name) const;
 
 protected:
   KDataFieldItemList& mutableItems() { return m_items; }

@@ -1,6 +1,7 @@
 // The pivot side of an analysis sheet record: the bound table, its four areas read back
 // from the host, the used-field order, removal of the table, and the pivot field JSON.
 #include "PivotArea.h"
+#include "PivotFieldAccess.h"
 
 #include "analysis/model/AnalysisSheetRecord.h"
 #include "analysis/model/AnalysisTableData.h"
@@ -27,19 +28,6 @@ QsPtr<IQsWorksheet> sheetOfTable(IKWorksheet* sheet, IQsPivotTable* pivot)
   return out;
 }
 
-QsPtr<IQsPivotFields> areaFields(IQsPivotTable* table, int orientation, HRESULT* hr)
-{
-  QsPtr<IUnknown> unknown;
-  *hr = table->fieldsByOrientation(orientation, Variant().get(), unknown.put());
-  return unknown.query<IQsPivotFields>();
-}
-
-QString sourceNameOf(IQsPivotField* field)
-{
-  BStr name;
-  return SUCCEEDED(field->getSourceName(name.put())) ? name.toQString() : QString();
-}
-
 bool contains(const std::vector<KDataField*>& fields, const KDataField* field)
 {
   return std::find(fields.begin(), fields.end(), field) != fields.end();
@@ -51,7 +39,8 @@ AnalysisSheetRecord::AnalysisSheetRecord(IKWorksheet* sheet, IQsPivotTable* pivo
   : m_workbook(workbookOfSheet(sheetOfTable(sheet, pivot).get())),
     m_sheet(QsPtr<IKWorksheet>::share(sheetOfTable(sheet, pivot).get())),
     m_owner(owner),
-    m_pivotTable(QsPtr<IQsPivotTable>::share(pivot))
+    m_pivotTable(QsPtr<IQsPivotTable>::share(pivot)),
+    m_adopted(pivot != nullptr)
 {
 }
 

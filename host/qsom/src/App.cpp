@@ -129,6 +129,14 @@ public:
   }
 };
 
+// The drawing object (shape, chart) that is selected instead of cells: it stands for the
+// object and is no range.
+class SelectedDrawingImpl final : public ComObject<IKCoreObject>, public AppChild
+{
+public:
+  explicit SelectedDrawingImpl(HostCore* core) : AppChild(core) {}
+};
+
 } // namespace
 
 AppChild::AppChild(HostCore* core) : m_keep(QsPtr<AppImpl>::share(core->app())), m_core(core) {}
@@ -221,8 +229,12 @@ HRESULT AppImpl::getSelection(int, IUnknown** out)
   if (!sheet || !sheet->data())
     return S_OK;
   const qsmodel::SheetData* d = sheet->data();
-  if (sheet->nonRangeArea >= 0 || d->selection.isEmpty())
-    return S_OK; // a drawing object is selected: no cell range
+  if (sheet->nonRangeArea >= 0) {
+    *out = static_cast<IKCoreObject*>(new SelectedDrawingImpl(m_core.get()));
+    return S_OK;
+  }
+  if (d->selection.isEmpty())
+    return S_OK;
   *out = makeRange(sheet, d->selection.first()).detach();
   return S_OK;
 }

@@ -225,7 +225,8 @@ void TestQsomRanges::selectionAreasAndApplicationSelection()
   QVERIFY(h.host->select(a.get(), QStringLiteral("A1,C3"), 1));
   QCOMPARE(selectionAreas(a.get()), QList<int>({0, 0, 0, 0, -1}));
   QVERIFY(SUCCEEDED(app->getSelection(0, selected.put())));
-  QVERIFY(!selected); // a drawing object is selected
+  QVERIFY(selected); // the selected drawing object, which is no range
+  QVERIFY(!qs_cast<IQsRange>(selected.get()));
 
   snapshot->setOption(7, 0);
   int value = -1;

@@ -66,7 +66,8 @@ struct IQsApplication : IKApplication
 struct IQsApplicationAutomation : IQsApplication
 {
   QS_INTERFACE(IQsApplicationAutomation, IQsApplication, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1087}")
-  // An IQsRange for cells, null for none.
+  // An IQsRange for cells, an object that is no range for a selected drawing object,
+  // null for none.
   virtual HRESULT getSelection(int reserved, IUnknown** out) = 0;
   virtual HRESULT getFunctionObject(IQsFunctionObject** out) = 0;
 };
