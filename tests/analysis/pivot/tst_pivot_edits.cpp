@@ -71,6 +71,7 @@ private slots:
   void selectionThatCannotBeKept_data();
   void selectionThatCannotBeKept();
   void replaceSkipsUnknownNamesWithoutTransaction();
+  void replaceClearsATableWhoseCreationFailed();
   void recommendedLayoutTakesItsFunctions();
   void refreshRereadsTheSource();
 };
@@ -295,6 +296,20 @@ void tst_PivotEdits::replaceSkipsUnknownNamesWithoutTransaction()
   QCOMPARE(s.analysis.replaceFields({}, false, false), S_OK);
   QVERIFY(!s.record()->pivotTable());
   QCOMPARE(pivotCount(s.sheet().get()), 0L);
+}
+
+void tst_PivotEdits::replaceClearsATableWhoseCreationFailed()
+{
+  PivotTestHost env;
+  SalesAnalysis s(env);
+  QCOMPARE(s.analysis.newAnalysisSheet(), S_OK);
+  // The styling fails after the table stands at A3; no rollback would take it away.
+  env.host()->faults().fail(QStringLiteral("IQsRange::setRowHeight"));
+  QCOMPARE(s.analysis.replaceFields({QStringLiteral("Region")}, false, false), E_FAIL);
+  QCOMPARE(pivotCount(s.sheet().get()), 0L);
+  QVERIFY(!s.record()->pivotTable());
+  QCOMPARE(s.analysis.replaceFields({QStringLiteral("Region")}, false, false), S_OK);
+  QCOMPARE(namesOf(s.record()->rows()), QStringList{"Region"});
 }
 
 void tst_PivotEdits::recommendedLayoutTakesItsFunctions()
