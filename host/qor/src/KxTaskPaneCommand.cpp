@@ -1,0 +1,8 @@
+#include <qor/KxTaskPaneCommand.h>
+
+KxTaskPaneCommand::KxTaskPaneCommand(QObject* host, QObject* parent) : KTriggerCommand(host, parent) {}
+
+QWidget* KxTaskPaneCommand::createExtendedWidget(QWidget*)
+{
+  return nullptr;
+}
