@@ -1,6 +1,7 @@
 #include <qor/KxMainWindow.h>
 
 #include <qor/KCommands.h>
+#include <qor/KGridView.h>
 #include <qor/KProxyCommand.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
@@ -9,6 +10,7 @@
 #include <qsom/QsHost.h>
 
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 KMainWindow::KMainWindow(QWidget* parent)
@@ -51,6 +53,10 @@ KxMainWindow::KxMainWindow(QWidget* parent)
   KxApplication* app = KxApplication::instance();
   if (QsHost* documents = app ? QsHost::of(app->coreApplication()) : nullptr)
     m_coreWindow = documents->createCoreWindow();
+  auto* documentLayout = new QVBoxLayout(getMdiArea());
+  documentLayout->setContentsMargins(0, 0, 0, 0);
+  m_gridView = new KGridView(this, getMdiArea());
+  documentLayout->addWidget(m_gridView);
 }
 
 KxMainWindow::~KxMainWindow()

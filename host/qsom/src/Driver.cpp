@@ -251,6 +251,20 @@ void QsHost::setViewLayout(IKMainWindow* window, double pixelsPerPoint, int scro
     w->setViewLayout(pixelsPerPoint, scrollX, scrollY);
 }
 
+HRESULT QsHost::gridRect(IKMainWindow* window, const RANGE& area, RECT* out) const
+{
+  auto* w = dynamic_cast<WindowImpl*>(window);
+  if (!w || !out)
+    return E_POINTER;
+  return w->gridRect(area, out);
+}
+
+QString QsHost::shownText(IKMainWindow* window, int row0, int col0) const
+{
+  auto* w = dynamic_cast<WindowImpl*>(window);
+  return w ? w->shownText(row0, col0) : QString();
+}
+
 void QsHost::setViewDelayTurns(int turns)
 {
   m_core->viewDelayTurns = std::max(0, turns);

@@ -26,19 +26,6 @@ private:
   int m_kind;
 };
 
-// A line pair of an area record as first and last line; false outside [0, count).
-bool linesOf(std::int32_t first, std::int32_t last, int count, int& from, int& to)
-{
-  if (first == -1 && last == -2) {
-    from = 0;
-    to = count - 1;
-    return true;
-  }
-  from = first;
-  to = last;
-  return RANGE::isValidPair(first, last, count);
-}
-
 class ViewImpl final : public ComObject<IKView, IKGridGeometry>
 {
 public:
@@ -80,23 +67,7 @@ public:
   HRESULT rangeRect(const RANGE& area, RECT* out) override
   {
     QS_OP_LIVE_OUT("IKGridGeometry::rangeRect", out)
-    BookImpl* b = m_window->book();
-    SheetImpl* s = b && b->isOpen() ? b->sheetObject(b->state().activeSheetId) : nullptr;
-    if (!s)
-      return E_FAIL;
-    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-    if (!linesOf(area.rowFirst, area.rowLast, b->limits()->rowCount, r1, r2)
-        || !linesOf(area.colFirst, area.colLast, b->limits()->colCount, c1, c2))
-      return E_INVALIDARG;
-    // Edges are rounded once each, so neighbouring areas share them.
-    const qsmodel::SheetData& d = *s->data();
-    const double scale = m_window->pixelsPerPoint();
-    const auto pixels = [scale](double points, int origin) { return std::int32_t(std::lround(points * scale)) - origin; };
-    out->left = pixels(qsmodel::columnLeft(d, c1), m_window->scrollX());
-    out->right = pixels(qsmodel::columnLeft(d, c2 + 1), m_window->scrollX());
-    out->top = pixels(qsmodel::rowTop(d, r1), m_window->scrollY());
-    out->bottom = pixels(qsmodel::rowTop(d, r2 + 1), m_window->scrollY());
-    return S_OK;
+    return m_window->gridRect(area, out);
   }
 
   HostCore* opCore() const { return m_window ? m_window->opCore() : nullptr; }
@@ -172,6 +143,50 @@ HRESULT WindowImpl::getSelection(IUnknown** out)
   if (d && sheet->nonRangeArea < 0 && !d->selection.isEmpty())
     *out = makeRange(sheet, d->selection.first()).detach();
   return S_OK;
+}
+
+namespace {
+
+// A line pair of an area record as first and last line; false outside [0, count).
+bool linesOf(std::int32_t first, std::int32_t last, int count, int& from, int& to)
+{
+  if (first == -1 && last == -2) {
+    from = 0;
+    to = count - 1;
+    return true;
+  }
+  from = first;
+  to = last;
+  return RANGE::isValidPair(first, last, count);
+}
+
+} // namespace
+
+HRESULT WindowImpl::gridRect(const RANGE& area, RECT* out) const
+{
+  SheetImpl* s = m_book && m_book->isOpen() ? m_book->sheetObject(m_book->state().activeSheetId) : nullptr;
+  if (!s)
+    return E_FAIL;
+  int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+  if (!linesOf(area.rowFirst, area.rowLast, m_book->limits()->rowCount, r1, r2)
+      || !linesOf(area.colFirst, area.colLast, m_book->limits()->colCount, c1, c2))
+    return E_INVALIDARG;
+  // Edges are rounded once each, so neighbouring areas share them.
+  const qsmodel::SheetData& d = *s->data();
+  const auto pixels = [this](double points, int origin) {
+    return std::int32_t(std::lround(points * m_pixelsPerPoint)) - origin;
+  };
+  out->left = pixels(qsmodel::columnLeft(d, c1), m_scrollX);
+  out->right = pixels(qsmodel::columnLeft(d, c2 + 1), m_scrollX);
+  out->top = pixels(qsmodel::rowTop(d, r1), m_scrollY);
+  out->bottom = pixels(qsmodel::rowTop(d, r2 + 1), m_scrollY);
+  return S_OK;
+}
+
+QString WindowImpl::shownText(int row0, int col0) const
+{
+  SheetImpl* s = m_book && m_book->isOpen() ? m_book->sheetObject(m_book->state().activeSheetId) : nullptr;
+  return s ? m_book->texts().shownText(qsmodel::cellAtPos(*s->data(), row0, col0)) : QString();
 }
 
 void WindowImpl::setViewLayout(double pixelsPerPoint, int scrollX, int scrollY)

@@ -24,10 +24,10 @@ public:
   BookImpl* book() const { return m_book.get(); }
   void setBook(BookImpl* book) { m_book = QsPtr<BookImpl>::share(book); }
   // How the view lays out its grid: pixels per point and the scroll origin in pixels.
-  double pixelsPerPoint() const { return m_pixelsPerPoint; }
-  int scrollX() const { return m_scrollX; }
-  int scrollY() const { return m_scrollY; }
   void setViewLayout(double pixelsPerPoint, int scrollX, int scrollY);
+  // IKGridGeometry::rangeRect of the view, and the shown text of a cell of the sheet shown.
+  HRESULT gridRect(const RANGE& area, RECT* out) const;
+  QString shownText(int row0, int col0) const;
   void scheduleView(int turns);
   bool hasView() const { return bool(m_view); }
   void shutdown();

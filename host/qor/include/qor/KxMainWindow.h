@@ -5,6 +5,7 @@
 #include <oleaut/qsptr.h>
 #include <qsom/IKWindow.h>
 
+class KGridView;
 class KxCustomRibbonExLoader;
 class KxTaskPaneContainer;
 
@@ -31,6 +32,8 @@ public:
   KxTaskPaneContainer* taskpaneContainer() const;
   // Host side: a window without task-pane area.
   void setTaskpaneContainerAbsent(bool absent) { m_taskpaneAbsent = absent; }
+  // The grid that fills the document area.
+  KGridView* gridView() const { return m_gridView; }
   void setActiveDocIsCoop(bool coop) { m_activeDocCoop = coop; }
 
 private:
@@ -40,4 +43,5 @@ private:
   bool m_taskpaneAbsent = false;
   QsPtr<IKMainWindow> m_coreWindow;
   QsPtr<IKView> m_activeView;
+  KGridView* m_gridView = nullptr;
 };

@@ -8,6 +8,7 @@
 // window and calls closeCoreWindow() when it closes.
 
 #include "IKApplication.h"
+#include "IQsCore.h"
 
 #include <oleaut/oleauto.h>
 #include <oleaut/qsptr.h>
@@ -133,6 +134,10 @@ public:
   // How the window's view lays out its grid (IKGridGeometry): pixels per point and the
   // scroll origin in pixels; 96/72 and (0, 0) at first. The grid view widget sets them.
   void setViewLayout(IKMainWindow* window, double pixelsPerPoint, int scrollX, int scrollY);
+  // What the grid view paints, without counting as host calls: the answer of the window's
+  // IKGridGeometry::rangeRect, and the shown text of a cell of the sheet the window shows.
+  HRESULT gridRect(IKMainWindow* window, const RANGE& area, RECT* out) const;
+  QString shownText(IKMainWindow* window, int row0, int col0) const;
   void setViewDelayTurns(int turns);
   int viewDelayTurns() const;
 
