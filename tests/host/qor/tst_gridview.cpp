@@ -1,6 +1,9 @@
 // The grid view of a main window's document area: it paints the shown sheet's cells where
 // the core view's geometry puts them, and a mouse press finds the cell under it.
 
+#include "AreaRecord.h"
+#include "ShownWindow.h"
+
 #include <hostshell/HostTestMain.h>
 #include <oleaut/qsptr.h>
 #include <qor/KGridView.h>
@@ -41,12 +44,8 @@ class TestGridView : public QObject
 private slots:
   void initTestCase()
   {
-    m_window = Host::instance()->mainWindow();
-    m_window->resize(520, 360);
-    m_window->show();
-    for (int turn = 0; turn < 10 && !m_window->getActiveCoreView(); ++turn)
-      Host::instance()->processEvents();
-    QVERIFY(m_window->getActiveCoreView());
+    m_window = showMainWindow();
+    QVERIFY(m_window);
     QString error;
     m_book = documents()->openWorkbook(QStringLiteral("book Grid\n| Region | Amount |\n| East | 215.5 |\n| North | 60 |\n"),
                                        &error);
@@ -117,11 +116,8 @@ private slots:
     grid->setScrollOrigin(QPoint(10, 0));
     grid->grab();
     QsPtr<IKGridGeometry> geometry = QsPtr<IKView>::share(grid->coreView()).query<IKGridGeometry>();
-    RANGE b2;
-    b2.rowFirst = b2.rowLast = 1;
-    b2.colFirst = b2.colLast = 1;
     RECT rect{};
-    QCOMPARE(geometry->rangeRect(b2, &rect), S_OK);
+    QCOMPARE(geometry->rangeRect(areaOf(1, 1, 1, 1), &rect), S_OK);
     KVexoStyle::setDpiFactor(1.0);
     grid->setScrollOrigin(QPoint());
     QCOMPARE((QList<int>{rect.left, rect.top, rect.right, rect.bottom}), (QList<int>{86, 30, 146, 60}));

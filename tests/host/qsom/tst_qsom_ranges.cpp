@@ -2,6 +2,8 @@
 // application's small services.
 #include "QsomTestSupport.h"
 
+#include "AreaRecord.h"
+
 #include <qsom/IKGridGeometry.h>
 #include <qsom/IKWindow.h>
 #include <qsom/IQsPivot.h>
@@ -317,21 +319,6 @@ void TestQsomRanges::sheetWithoutPivotTablesOrShapesAnswersEmpty()
   shapes->count(&n);
   QCOMPARE(n, 0L);
 }
-
-namespace {
-
-// An area record of rows and columns, 0-based; -1, -2 for a whole extent.
-RANGE areaOf(int r1, int r2, int c1, int c2)
-{
-  RANGE area;
-  area.rowFirst = r1;
-  area.rowLast = r2;
-  area.colFirst = c1;
-  area.colLast = c2;
-  return area;
-}
-
-} // namespace
 
 // Column B is 30 points wide and row 3 is 30 points high; the others are 48 by 15.
 void TestQsomRanges::gridRectangles_data()
