@@ -88,17 +88,12 @@ HRESULT NotifySourceImpl::removeNotifyFilter(IKCoreNotifyFilter* filter)
 
 // --- HostCore ---
 
-namespace {
-QVector<HostCore*>& liveCores()
-{
-  static QVector<HostCore*> cores;
-  return cores;
-}
-} // namespace
+// A plain pointer: constant-initialised and never destroyed.
+HostCore* HostCore::s_newest = nullptr;
 
 HostCore* HostCore::current()
 {
-  return liveCores().isEmpty() ? nullptr : liveCores().last();
+  return s_newest;
 }
 
 void HostCore::discardDeferred(BookImpl* book)
@@ -114,12 +109,20 @@ HostCore::HostCore(AppImpl* app)
       m_events(QsPtr<KQsEventService>::adopt(new KQsEventService)),
       m_appNotify(QsPtr<NotifySourceImpl>::adopt(new NotifySourceImpl(this)))
 {
-  liveCores().append(this);
+  m_older = s_newest;
+  if (m_older)
+    m_older->m_newer = this;
+  s_newest = this;
 }
 
 HostCore::~HostCore()
 {
-  liveCores().removeAll(this);
+  if (m_older)
+    m_older->m_newer = m_newer;
+  if (m_newer)
+    m_newer->m_older = m_older;
+  else
+    s_newest = m_older;
   // Documents go first; objects still held elsewhere answer "disposed" from now on.
   const QVector<QsPtr<BookImpl>> books = m_books;
   m_books.clear();

@@ -160,6 +160,11 @@ private:
   };
   QVector<Deferred> m_deferred;
   int m_nextBookNumber = 1;
+  // The live hosts, newest last, linked through themselves: a list held in a static
+  // object would be destroyed at exit before a host released by a later static.
+  HostCore* m_older = nullptr;
+  HostCore* m_newer = nullptr;
+  static HostCore* s_newest;
 };
 
 class AppImpl final : public ComObject<IQsApplicationAutomation>

@@ -83,6 +83,22 @@ private slots:
     QTest::newRow("fixed denominator") << "# ?/8" << 1.25 << "1 2/8";
     QTest::newRow("negative fraction") << "# ?/?" << -1.5 << "-1 1/2";
     QTest::newRow("empty zero section") << "0;-0;;@" << 0.0 << "";
+    // Values and formats past what a double carries: no integer overflow, no endless search.
+    QTest::newRow("fraction of a value past 2^63") << "# ?/?" << 1e20 << "1E+20";
+    QTest::newRow("fraction past 2^53 without whole part") << "?/?" << 9007199254740994.0 << "9.0072E+15";
+    QTest::newRow("fixed denominator past 2^53") << "?/8" << 4e15 << "4E+15";
+    QTest::newRow("twenty-digit denominator") << "# ?/????????????????????" << 0.5
+                                              << " 1/2" + QString(19, QLatin1Char(' '));
+    QTest::newRow("nine-digit fraction") << "# ?????????" "/?????????" << 0.3
+                                         << QString(9, QLatin1Char(' ')) + "3/10" + QString(7, QLatin1Char(' '));
+    QTest::newRow("nine-digit fraction of a third") << "?????????" "/?????????" << 1.0 / 3.0
+                                                    << QString(8, QLatin1Char(' ')) + "1/3" + QString(8, QLatin1Char(' '));
+    QTest::newRow("nine-digit fraction of pi") << "# ?????????" "/?????????" << 3.14159265358979
+                                               << "3    192583/1360120  ";
+    QTest::newRow("scientific overflowing to infinity") << "0E+0%" << 1e307 << "#######";
+    QTest::newRow("percent overflowing to infinity") << "0%" << 1e307 << "#######";
+    QTest::newRow("scientific of the smallest double") << "0.00E+00" << 5e-324 << "4.94E-324";
+    QTest::newRow("General of the smallest double") << "General" << 5e-324 << "4.94066E-324";
   }
 
   void shownNumber()

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <limits>
 
 namespace qsnf {
 
@@ -23,6 +22,22 @@ const char16_t kWeekdayChars[] = u"日一二三四五六";
 QString padded(qint64 value, int width)
 {
   return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+// From 2^53 on a double has no fraction left, and its whole part may not fit an integer.
+constexpr double kLargestExactWhole = 9007199254740992.0;
+// A double carries 15 significant decimal digits; more denominator digits add nothing.
+constexpr int kMaxDenominatorDigits = 15;
+// What a cell shows for a number its format cannot render (scaled past the double range).
+const QString kNoNumberText = QStringLiteral("#######");
+
+// value / 10^exponent without passing through an infinite or zero power of ten, which the
+// smallest doubles (exponents down to -324) would need.
+double scaledDown(double value, int exponent)
+{
+  if (exponent < -300)
+    return (value * 1e300) / std::pow(10.0, exponent + 300);
+  return value / std::pow(10.0, exponent);
 }
 
 // Right-to-left placement of digits into placeholders; the leftmost takes the rest.
@@ -70,13 +85,17 @@ public:
   {
     collectPlaceholders();
     double shown = m_value * std::pow(100.0, m_section.percent) / std::pow(1000.0, m_section.divisorThousands);
+    if (m_value == 0.0)
+      shown = 0.0;
+    if (!std::isfinite(shown))
+      return kNoNumberText;
     int exponent = 0;
     if (m_section.hasExponent)
       shown = normalise(shown, &exponent);
     DecimalText number = roundDecimal(shown, m_fraction.size());
     if (m_section.hasExponent && shown != 0.0 && mantissaOverflowed(number)) {
       exponent += exponentStep();
-      number = roundDecimal(shown / std::pow(10.0, exponentStep()), m_fraction.size());
+      number = roundDecimal(scaledDown(shown, exponentStep()), m_fraction.size());
     }
     placeInteger(number.integer);
     const QVector<QString> fraction = fillFraction(m_fraction, number.fraction);
@@ -166,7 +185,7 @@ private:
     else
       e -= std::max(0, int(m_integer.size()) - 1);
     *exponent = e;
-    return value / std::pow(10.0, e);
+    return scaledDown(value, e);
   }
 
   bool mantissaOverflowed(const DecimalText& number) const
@@ -227,6 +246,8 @@ public:
       for (; denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Digit; ++denominatorEnd)
         denominator << tokens[denominatorEnd].text.at(0);
 
+    if (m_value >= kLargestExactWhole)
+      return formatGeneral(m_value);
     qint64 wholeValue = 0;
     double rest = m_value;
     if (!whole.isEmpty()) {
@@ -236,9 +257,15 @@ public:
     qint64 num = 0, den = 1;
     if (fixedDenominator > 0) {
       den = fixedDenominator;
-      num = std::llround(rest * double(den));
+      const double scaled = std::round(rest * double(den));
+      if (scaled >= kLargestExactWhole)
+        return formatGeneral(m_value);
+      num = static_cast<qint64>(scaled);
     } else {
-      approximate(rest, qint64(std::pow(10.0, denominator.size())) - 1, &num, &den);
+      qint64 maxDenominator = 1;
+      for (int d = 0; d < std::min(int(denominator.size()), kMaxDenominatorDigits); ++d)
+        maxDenominator *= 10;
+      approximate(rest, maxDenominator - 1, &num, &den);
     }
     if (!whole.isEmpty() && num == den) {
       ++wholeValue;
@@ -302,19 +329,41 @@ private:
     return placeholders[index] == QLatin1Char('0') ? QStringLiteral("0") : QString();
   }
 
-  // The closest num/den with den <= maxDenominator; the smallest such den wins ties.
+  // The closest num/den with den <= maxDenominator, a smaller den winning near ties: the
+  // last convergent of value's continued fraction within the bound, or the semiconvergent
+  // after it when that is closer. value is not negative and below 2^53.
   static void approximate(double value, qint64 maxDenominator, qint64* num, qint64* den)
   {
-    double bestError = std::numeric_limits<double>::infinity();
-    for (qint64 d = 1; d <= std::max<qint64>(1, maxDenominator); ++d) {
-      const qint64 n = std::llround(value * double(d));
-      const double error = std::fabs(value - double(n) / double(d));
-      if (error < bestError - 1e-12) {
-        bestError = error;
-        *num = n;
-        *den = d;
+    constexpr double kNearTie = 1e-12;
+    const qint64 bound = std::max<qint64>(1, maxDenominator);
+    const auto error = [value](qint64 n, qint64 d) { return std::fabs(value - double(n) / double(d)); };
+    qint64 p0 = 0, q0 = 1, p1 = 1, q1 = 0; // the two previous convergents
+    double x = value;
+    // A double's expansion ends, or loses its meaning, well within 64 terms.
+    for (int term = 0; term < 64; ++term) {
+      const double a = std::floor(x);
+      const double p2 = a * double(p1) + double(p0);
+      const double q2 = a * double(q1) + double(q0);
+      if (q2 > double(bound) || p2 >= kLargestExactWhole) {
+        qint64 k = (bound - q0) / q1;
+        if (p1 > 0)
+          k = std::min<qint64>(k, (qint64(kLargestExactWhole) - 1 - p0) / p1);
+        if (k > 0 && error(p0 + k * p1, q0 + k * q1) < error(p1, q1) - kNearTie) {
+          p1 = p0 + k * p1;
+          q1 = q0 + k * q1;
+        }
+        break;
       }
+      p0 = p1;
+      q0 = q1;
+      p1 = static_cast<qint64>(p2);
+      q1 = static_cast<qint64>(q2);
+      if (error(p1, q1) <= kNearTie || x - a <= 0.0)
+        break;
+      x = 1.0 / (x - a);
     }
+    *num = p1;
+    *den = q1;
   }
 
   const Section& m_section;
@@ -421,10 +470,10 @@ namespace {
 QString scientificGeneral(double value)
 {
   int exponent = static_cast<int>(std::floor(std::log10(value)));
-  DecimalText mantissa = roundDecimal(value / std::pow(10.0, exponent), 5);
+  DecimalText mantissa = roundDecimal(scaledDown(value, exponent), 5);
   if (mantissa.integer.size() > 1) {
     ++exponent;
-    mantissa = roundDecimal(value / std::pow(10.0, exponent), 5);
+    mantissa = roundDecimal(scaledDown(value, exponent), 5);
   }
   QString fraction = mantissa.fraction;
   while (fraction.endsWith(QLatin1Char('0')))
