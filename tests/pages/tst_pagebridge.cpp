@@ -671,9 +671,9 @@ private slots:
     auto sender = loadedWidget();
     auto receiver = loadedWidget(InterpretationPage);
     QVERIFY(sender && receiver);
-    const int before = KxQsSmartJsApiBase::customMessageHelper()->messages().size();
+    const int before = KxQsSmartJsApiBase::customMessageHelper()->messageCount();
     widgetCall(sender.get(), QStringLiteral("boardcastCustomMessage"), {{"type", "fieldsChanged"}});
-    QCOMPARE(KxQsSmartJsApiBase::customMessageHelper()->messages().size(), before + 1);
+    QCOMPARE(KxQsSmartJsApiBase::customMessageHelper()->messageCount(), before + 1);
     QCOMPARE(receiver->page()->customMessages().size(), 1);
     QCOMPARE(receiver->page()->customMessages().first().value(QStringLiteral("type")).toString(),
              QStringLiteral("fieldsChanged"));

@@ -12,6 +12,9 @@ void KxCommonJsApiHelper::boardcastCustomMessage(KxCommonJsApi* sender, KxWebVie
 {
   const QVariantMap args = context.args();
   m_messages.append({sender, args});
+  if (m_messages.size() > KeptMessages)
+    m_messages.removeFirst();
+  ++m_messageCount;
   for (KxCommonWebWidget* widget : KxCommonWebWidget::liveWidgets()) {
     if (!sender || widget->jsApi() != sender)
       widget->page()->deliverCustomMessage(args);

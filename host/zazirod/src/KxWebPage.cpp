@@ -102,8 +102,11 @@ void KxWebPage::deliverCallback(const QString& function, const QString& text)
 
 void KxWebPage::deliverCustomMessage(const QVariantMap& args)
 {
-  if (bridgeAcceptsPage())
-    m_customMessages.append(args);
+  if (!bridgeAcceptsPage())
+    return;
+  m_customMessages.append(args);
+  if (m_customMessages.size() > KeptCustomMessages)
+    m_customMessages.removeFirst();
 }
 
 // The page's data goes only to, and commands come only from, a page the bridge serves.

@@ -370,6 +370,31 @@ private slots:
     QVERIFY(foreign.page()->customMessages().isEmpty());
   }
 
+  // A page that broadcasts in a loop leaves only the latest messages behind.
+  void broadcastsInALoopKeepTheLatest()
+  {
+    TestWidget sender;
+    TestWidget receiver;
+    sender.init(kPage, QStringLiteral("tavio"), true, 0);
+    receiver.init(kPage, QStringLiteral("tavio"), true, 0);
+
+    zazirod::KxCommonJsApiHelper helper;
+    const int sent = 1000;
+    for (int i = 0; i < sent; ++i) {
+      KxWebViewJSContext context;
+      context.setArgs({{QStringLiteral("n"), i}});
+      helper.boardcastCustomMessage(sender.jsApi(), context);
+    }
+
+    QCOMPARE(helper.messageCount(), sent);
+    QCOMPARE(helper.messages().size(), int(zazirod::KxCommonJsApiHelper::KeptMessages));
+    QCOMPARE(helper.messages().last().args.value(QStringLiteral("n")).toInt(), sent - 1);
+    const QList<QVariantMap> received = receiver.page()->customMessages();
+    QCOMPARE(received.size(), int(zazirod::KxWebPage::KeptCustomMessages));
+    QCOMPARE(received.first().value(QStringLiteral("n")).toInt(), sent - received.size());
+    QCOMPARE(received.last().value(QStringLiteral("n")).toInt(), sent - 1);
+  }
+
   void contextIsARegisteredMetaType()
   {
     QVERIFY(registerWebViewJSContextType() > 0);

@@ -62,8 +62,10 @@ public:
   int droppedCallbacks() const { return m_droppedCallbacks; }
   // Every page call with what it got back, in order.
   QList<QPair<QString, KxPageAnswer>> answers() const { return m_answers; }
-  // Custom messages other pages broadcast to this one (their call arguments).
+  // The latest custom messages other pages broadcast to this one (their call arguments),
+  // at most KeptCustomMessages, oldest first.
   QList<QVariantMap> customMessages() const { return m_customMessages; }
+  static constexpr int KeptCustomMessages = 64;
   void clearRecords();
 
   // Web-view side.
