@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace jsontext {
 
 namespace {
@@ -131,7 +133,14 @@ void appendDouble(QByteArray& out, double value)
     out.append("null");
     return;
   }
-  out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+  // As Qt's writer: a whole number (held as an integer, or below 2^64) in full digits,
+  // anything else in the shortest 'g' form; -0 is written as 0.
+  const double magnitude = std::fabs(value);
+  const bool whole = magnitude < 18446744073709551616.0 && std::trunc(magnitude) == magnitude;
+  if (value == 0.0)
+    out.append('0');
+  else
+    out.append(QByteArray::number(value, whole ? 'f' : 'g', QLocale::FloatingPointShortest));
 }
 
 bool decimalTextLess(int a, int b)

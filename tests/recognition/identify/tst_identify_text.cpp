@@ -155,6 +155,25 @@ void TestIdentifyText::jsonDoubleMatchesQtWriter_data()
   QTest::newRow("whole") << 12.0;
   QTest::newRow("small") << 0.1;
   QTest::newRow("large") << 1e21;
+  QTest::newRow("two million") << 2e6;
+  QTest::newRow("minus two million") << -2e6;
+  QTest::newRow("a million") << 1e6;
+  QTest::newRow("1e15") << 1e15;
+  QTest::newRow("1e16") << 1e16;
+  QTest::newRow("2^53") << 9007199254740992.0;
+  QTest::newRow("2^53 + 2") << 9007199254740994.0;
+  QTest::newRow("largest below 2^63") << 9223372036854774784.0;
+  QTest::newRow("2^63") << 9223372036854775808.0;
+  QTest::newRow("minus 2^63") << -9223372036854775808.0;
+  QTest::newRow("1.5e19") << 1.5e19;
+  QTest::newRow("1e20") << 1e20;
+  QTest::newRow("minus zero") << -0.0;
+  QTest::newRow("zero") << 0.0;
+  QTest::newRow("minus a half") << -0.5;
+  QTest::newRow("1e-7") << 1e-7;
+  QTest::newRow("123456.789") << 123456.789;
+  QTest::newRow("1.5e300") << 1.5e300;
+  QTest::newRow("smallest double") << 5e-324;
 }
 
 void TestIdentifyText::jsonDoubleMatchesQtWriter()
