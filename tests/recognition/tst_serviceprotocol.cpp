@@ -583,7 +583,7 @@ void TestServiceProtocol::asynchronousUnderstanding()
   QCOMPARE(ServiceFixture::openCipher(cipher).object(),
            standin::understandPayload(standin::fixtures::salesUnderstandBody(), {}));
   QCOMPARE(m_fixture->service->lastExchange("teval").header("Xo-Cells"), QByteArray("10"));
-  QCOMPARE(m_fixture->service->lastExchange("teval").header("Xo-RangeCells"), QByteArray("12"));
+  QCOMPARE(m_fixture->service->lastExchange("teval").header("Xo-RangeCells"), QByteArray("8"));
 }
 
 void TestServiceProtocol::nothingToSend_data()

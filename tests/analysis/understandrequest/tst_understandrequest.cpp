@@ -8,6 +8,8 @@
 #include "analysis/pivot/PivotCreation.h"
 #include "analysis/understandrequest/UnderstandRequest.h"
 
+#include "standin/fixtures.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,6 +104,7 @@ class tst_UnderstandRequest : public QObject
 private slots:
   void bodyOfSmallPivot_data();
   void bodyOfSmallPivot();
+  void serviceFixtureIsWhatTheAddonSends();
   void storedValueBesideShownText();
   void workbookUnchanged();
   void capCutsWholeRows();
@@ -164,6 +167,24 @@ void tst_UnderstandRequest::bodyOfSmallPivot()
   if (request != expected)
     qWarning("%s", QJsonDocument(request).toJson().constData());
   QCOMPARE(request, expected);
+}
+
+// The stand-in service's example body is the one the add-on builds for its table.
+void tst_UnderstandRequest::serviceFixtureIsWhatTheAddonSends()
+{
+  BodyFixture f(QStringLiteral("book Sales\nsheet Data\n| Region | Year | Amount | Share |\n| East | 2020 | 200 | 10% |\n"
+                               "| North | 2020 | 60 | 20% |\n| West | 2021 | 80 | 30% |\n| East | 2021 | 15.5 | 40% |\n"
+                               "sheet Report\nsheet Other\n"),
+                4, 3);
+  QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
+  QVERIFY(f.env.editor.addDataField(f.table.get(), QStringLiteral("Amount"), PivotFunctionSum));
+  QJsonObject request;
+  QCOMPARE(f.record->buildUnderstandRequest(request), S_OK);
+  const QJsonObject fixture = standin::fixtures::salesUnderstandBody();
+  if (request.value("pivotTable") != fixture.value("pivotTable"))
+    qWarning("%s", QJsonDocument(request.value("pivotTable").toObject()).toJson(QJsonDocument::Compact).constData());
+  QCOMPARE(request.value("pivotTable").toObject(), fixture.value("pivotTable").toObject());
+  QCOMPARE(fixture.value("pivotTable").toObject().value("rangeCellCount").toInt(), 4 * 2);
 }
 
 void tst_UnderstandRequest::storedValueBesideShownText()
