@@ -21,6 +21,7 @@
 #include <zazirod/KPluginsSettings.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,6 +41,13 @@ QString className(const QObject* object)
 QString moduleDir()
 {
   return qEnvironmentVariable("TAVIO_MODULE_DIR");
+}
+
+// The add-on version: the first four-number group of the module's path, "1.0.0.1" from its
+// version folder unless the checkout's own path holds one before it.
+QString moduleVersion()
+{
+  return QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+")).match(moduleDir()).captured(0);
 }
 
 QList<KDcInfoC::Event> activeReports()
@@ -198,9 +206,9 @@ private slots:
     const int today = QDate::currentDate().dayOfYear();
     const int otherDay = today == 1 ? 2 : today - 1;
     QTest::newRow("never reported") << QVariant() << QVariant() << true;
-    QTest::newRow("same day, same version") << QVariant(today) << QVariant("1.0.0.1") << false;
+    QTest::newRow("same day, same version") << QVariant(today) << QVariant(moduleVersion()) << false;
     QTest::newRow("same day, new version") << QVariant(today) << QVariant("1.0.0.0") << true;
-    QTest::newRow("other day, same version") << QVariant(otherDay) << QVariant("1.0.0.1") << true;
+    QTest::newRow("other day, same version") << QVariant(otherDay) << QVariant(moduleVersion()) << true;
   }
   void dailyReport()
   {
@@ -213,9 +221,9 @@ private slots:
     QVERIFY(host->loadModule());
     QCOMPARE(activeReports().size(), reported ? 1 : 0);
     QCOMPARE(storedSetting("liveTime").toInt(), QDate::currentDate().dayOfYear());
-    QCOMPARE(storedSetting("liveVersion").toString(), QStringLiteral("1.0.0.1"));
+    QCOMPARE(storedSetting("liveVersion").toString(), moduleVersion());
     if (reported) {
-      const QHash<QString, QString> expected{{"plugin_name", "tavio"}, {"plugin_version", "1.0.0.1"}};
+      const QHash<QString, QString> expected{{"plugin_name", "tavio"}, {"plugin_version", moduleVersion()}};
       QCOMPARE(activeReports().first().props, expected);
     }
   }

@@ -47,14 +47,21 @@ private slots:
     QCOMPARE(makeUsageProps("k1", value1), single);
   }
 
-  void usageEventKeepsCallersVersionWithoutModuleVersion()
+  // The add-on version is the first four-number group of the module's folder; this program
+  // is its own module. Built outside a version folder, the caller's version stays, unless the
+  // checkout's own path holds such a group.
+  void usageEventCarriesTheVersionOfTheModulePath()
   {
-    // This test program is not installed in a version folder: no add-on version.
-    QCOMPARE(pluginVersion(), QString());
+    const QString version = QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"))
+                                .match(QCoreApplication::applicationDirPath())
+                                .captured(0);
+    QCOMPARE(pluginVersion(), version);
     KDcInfoC* events = Host::instance()->usageEvents();
     events->clear();
     Props props{{"plugin_version", "caller"}, {"page", "fieldlist"}};
     postUsageEvent("xo_qs_analyse_pageshow", props);
+    if (!version.isEmpty())
+      props.insert("plugin_version", version);
     QCOMPARE(events->events().size(), 1);
     QCOMPARE(events->events().first().name, QStringLiteral("xo_qs_analyse_pageshow"));
     QCOMPARE(events->events().first().props, props);

@@ -12,9 +12,9 @@ using namespace standin;
 namespace {
 
 // A cell written as "content", or "content|value2|format"; "" is an empty position.
-QJsonObject cellObject(const QString& spec)
+QJsonObject cellObject(const QString& cellText)
 {
-    const QStringList parts = spec.split('|');
+    const QStringList parts = cellText.split('|');
     QJsonObject cell{{"content", parts.value(0)}};
     if (!parts.value(1).isEmpty())
         cell.insert("value2", parts.value(1));
