@@ -53,6 +53,9 @@ public:
   IQsPivotTable* pivotTable() const;
   // Binds a table (a reference is taken) whose areas are then still to be read.
   void bindPivotTable(IQsPivotTable* table);
+  // Binds a table (or none) and reads its areas at once; with none the sheet's report loses
+  // its parts (analysis/pivot/PivotBinding.cpp).
+  void rebindPivotTable(IQsPivotTable* table);
   bool areasLoaded() const { return m_areasLoaded != 0; }
   // Reads rows, columns, values and filters, then the used fields; loadAreas also marks
   // them read. Without a pivot table nothing changes.
@@ -146,6 +149,9 @@ private:
   QString m_searchText;
   std::vector<KDataField*> m_usedFields;
 };
+
+// Same length and the same fields at every position.
+bool sameFieldOrder(const std::vector<KDataField*>& a, const std::vector<KDataField*>& b);
 
 // The sheet as IQsWorksheet (the same object); null for null.
 QsPtr<IQsWorksheet> qsWorksheet(IKWorksheet* sheet);

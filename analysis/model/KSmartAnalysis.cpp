@@ -565,29 +565,7 @@ HRESULT KSmartAnalysis::buildUnderstandRequest(QJsonObject& request)
   }
 }
 
-// --- pivot binding (the edits are in analysis/pivot/KSmartAnalysisPivotEdits.cpp) ---
-
-HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
-{
-  if (changed)
-    *changed = false;
-  return E_NOTIMPL;
-}
-
-bool KSmartAnalysis::isPivotModified()
-{
-  return false;
-}
-
-HRESULT KSmartAnalysis::clearPivotModified()
-{
-  return E_NOTIMPL;
-}
-
-bool KSmartAnalysis::syncPivotTable()
-{
-  return false;
-}
+// --- field map and filter view (pivot edits and binding: analysis/pivot/) ---
 
 HRESULT KSmartAnalysis::fieldMapJson(QJsonObject& out)
 {

@@ -127,6 +127,10 @@ public:
   void adoptExistingPivots(const RANGE& source);
   IQsPivotTable* pivotTable() const;
 
+  // Binding (analysis/pivot/PivotBinding.cpp): a table of the current analysis sheet whose
+  // cache reads exactly the analysed range, A3 first, then the sheet's tables in order.
+  bool findReplacementPivot(IQsPivotTable** out);
+
 private:
   KDataField* fieldByName(const QString& name) const;
   // Tells the host that the source sheet's workbook changed.

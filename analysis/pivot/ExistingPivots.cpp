@@ -2,6 +2,7 @@
 // the workbook's pivot tables over the analysed table as analysis sheet records.
 #include "ExistingPivots.h"
 
+#include "PivotCacheSource.h"
 #include "PivotCreation.h"
 
 #include "analysis/model/AnalysisTableData.h"
@@ -47,32 +48,6 @@ bool holds(const RANGE& outer, const RANGE& inner)
   return bounded && inner.sheetFirst >= outer.sheetFirst && inner.sheetLast <= outer.sheetLast
          && inner.rowFirst >= outer.rowFirst && inner.rowLast <= outer.rowLast && inner.colFirst >= outer.colFirst
          && inner.colLast <= outer.colLast;
-}
-
-bool sameRange(const RANGE& a, const RANGE& b)
-{
-  return a.limits == b.limits && a.sheetFirst == b.sheetFirst && a.sheetLast == b.sheetLast
-         && a.rowFirst == b.rowFirst && a.rowLast == b.rowLast && a.colFirst == b.colFirst && a.colLast == b.colLast;
-}
-
-const BookLimits* limitsOfSheet(IQsWorksheet* sheet)
-{
-  QsPtr<IQsCoreSheet> core;
-  return sheet && SUCCEEDED(sheet->getCoreSheet(core.put())) && core ? core->getLimits() : nullptr;
-}
-
-const BookLimits* limitsOfBook(IQsWorkbook* book)
-{
-  QsPtr<IQsCoreBook> core;
-  return book && SUCCEEDED(book->getCoreBook(core.put())) && core ? core->getLimits() : nullptr;
-}
-
-QsPtr<IQsPivotSource> describe(IQsPivotCacheInfo* info)
-{
-  QsPtr<IQsPivotSource> source;
-  if (info)
-    info->sourceDescription(source.put());
-  return source;
 }
 
 } // namespace
@@ -127,7 +102,7 @@ void KSmartAnalysis::bindPivotSource()
   if (!book || FAILED(m_appLogic->pivotState(table.get(), state.put())) || !state
       || FAILED(state->cacheInfo(info.put())))
     return;
-  QsPtr<IQsPivotSource> source = describe(info.get());
+  QsPtr<IQsPivotSource> source = describeCache(info.get());
   if (!source || source->sourceKind() != 1)
     return;
   // Only a plain range of one sheet: a first text, no second one, all four numbers 0.
@@ -176,18 +151,8 @@ void KSmartAnalysis::adoptExistingPivots(const RANGE& source)
     if (std::any_of(records.begin(), records.end(),
                     [&](const auto& r) { return r && r->pivotTable() == candidate.get(); }))
       continue;
-    QsPtr<IQsPivotCache> cache;
-    QsPtr<IQsPivotCacheInfo> info;
-    if (FAILED(candidate->getPivotCache(cache.put())) || !cache
-        || FAILED(m_appLogic->pivotCacheInfo(cache.get(), info.put())))
-      continue;
-    QsPtr<IQsPivotSource> description = describe(info.get());
     RANGE record;
-    record.limits = limits;
-    BStr address;
-    if (!description || FAILED(description->sourceRange(address.put(), &record)))
-      continue;
-    if (sameRange(record, source))
+    if (cacheSourceRecord(m_appLogic.get(), candidate.get(), limits, record) && sameRange(record, source))
       m_tableData->addPivotRecord(candidate.get());
   }
 }

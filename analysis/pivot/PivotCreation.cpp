@@ -203,6 +203,16 @@ HRESULT stylePivotTable(IQsPivotTable* table)
   return cells->setRowHeight(Variant::fromDouble(kRowHeight).get());
 }
 
+HRESULT pivotAnchorCell(IQsWorksheet* sheet, IQsRange** out)
+{
+  RANGE dest;
+  if (!out || !wholeSheetRecord(sheet, dest))
+    return E_FAIL;
+  RangeSetter::setRow(dest, 2);
+  RangeSetter::setColumn(dest, 0);
+  return rangeFromRecord(sheet, dest, out);
+}
+
 HRESULT createPivotTable(IQsWorksheet* sheet, IQsRange* source, IQsPivotTable** out)
 {
   if (!sheet || !source || !out)
@@ -223,13 +233,8 @@ HRESULT createPivotTable(IQsWorksheet* sheet, IQsRange* source, IQsPivotTable** 
                       cache.put());
   if (FAILED(hr) || !cache)
     return FAILED(hr) ? hr : E_FAIL;
-  RANGE dest;
-  if (!wholeSheetRecord(sheet, dest))
-    return E_FAIL;
-  RangeSetter::setRow(dest, 2);
-  RangeSetter::setColumn(dest, 0);
   QsPtr<IQsRange> anchor;
-  if (FAILED(hr = rangeFromRecord(sheet, dest, anchor.put())))
+  if (FAILED(hr = pivotAnchorCell(sheet, anchor.put())))
     return hr;
   QsPtr<IQsPivotTable> table;
   hr = cache->createPivotTable(Variant::fromUnknown(anchor.get()).get(), Variant::fromString(QString()).get(),

@@ -15,6 +15,9 @@ struct IQsWorksheet;
 // the first failure, else 0.
 HRESULT pivotPresentationDefaults(IQsPivotTable* table, int second = 1);
 
+// A3 of the sheet, where the add-on's pivot tables stand. E_FAIL when no range can be made;
+// throws HResultException(E_INVALIDARG) when the book cannot hold A3.
+HRESULT pivotAnchorCell(IQsWorksheet* sheet, IQsRange** out);
 // A pivot table at A3 of sheet over source, styled. E_FAIL for a null argument; the
 // failure of a host call; else the result of styling. The table stays in *out with its
 // reference also when styling failed. Throws HResultException(E_INVALIDARG) when the
