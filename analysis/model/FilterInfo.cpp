@@ -1,12 +1,15 @@
 #include "FilterInfo.h"
 
 #include "AnalysisTableData.h"
+#include "DataFieldTypes.h"
 #include "FieldStatistics.h"
 #include "KDateField.h"
 
 #include "recognition/identify/RangeRecord.h"
 
 #include <QJsonArray>
+
+#include <utility>
 
 namespace {
 
@@ -75,53 +78,79 @@ bool dateFilterCriteria(const QString& key, const KDateField* field, Variant* cr
 {
   if (!field || !criteria)
     return false;
+  // The levels without groups list the raw values themselves.
+  const int level = field->groupLevel();
+  const bool rawValues = level == DateGroupYearMonthDay || level == DateGroupYearMonthDayHourMinute;
   const KDataFieldItemList& raw = field->items();
   for (int i = 0; i < raw.size(); ++i) {
-    if (!raw.at(i).text.contains(key))
+    const QString& text = raw.at(i).text;
+    if ((rawValues ? text : field->groupKey(text)) != key)
       continue;
-    const QString date = normalizeDateText(raw.at(i).text);
+    const QString date = normalizeDateText(text);
     if (date.isEmpty())
       return false;
     SAFEARRAY* pair = SafeArrayCreateVector(VT_VARIANT, 0, 2);
     if (!pair)
       return false;
-    const Variant period = Variant::fromInt(datePeriodOfLevel(field->groupLevel()));
-    const Variant text = Variant::fromString(date);
+    const Variant period = Variant::fromInt(datePeriodOfLevel(level));
+    const Variant dateText = Variant::fromString(date);
     const LONG first = 0;
     const LONG second = 1;
     SafeArrayPutElement(pair, &first, period.ptr());
-    SafeArrayPutElement(pair, &second, text.ptr());
+    SafeArrayPutElement(pair, &second, dateText.ptr());
     *criteria = Variant::fromArray(VT_VARIANT, pair);
     return true;
   }
   return false;
 }
 
+int pivotFunctionOfEntry(const QString& item)
+{
+  static const std::pair<QString, int> kLabels[] = {
+    {QStringLiteral("求和"), PivotFunctionSum},
+    {QStringLiteral("平均值"), PivotFunctionAverage},
+    {QStringLiteral("最大值"), PivotFunctionMax},
+    {QStringLiteral("最小值"), PivotFunctionMin},
+  };
+  for (const auto& [label, function] : kLabels) {
+    if (item.startsWith(label))
+      return function;
+  }
+  return PivotFunctionSum;
+}
+
 HRESULT AnalysisTableData::filterAndMeasure(KDataField* field, const QString& item, QJsonArray& fieldsOut)
 {
   if (!m_sourceSheet || !m_sourceRange || !field)
     return E_FAIL;
+  // An existing filter's own criteria are cleared for the measurement; the caller's rollback
+  // brings them back.
+  const auto measureCleared = [&](IQsFilter* filter) -> HRESULT {
+    if (!filter || FAILED(filter->showAll()))
+      return E_FAIL;
+    const HRESULT hr = measureUnderFilter(field, item, filter, fieldsOut);
+    if (SUCCEEDED(hr))
+      filter->showAll();
+    return hr;
+  };
   QsPtr<IQsListObject> list;
   m_sourceRange->getListObject(list.put());
   if (list) {
     ListButtonsShown shown(list.get());
-    QsPtr<IQsFilter> filter = filterOfListObject(list.get());
-    if (filter && SUCCEEDED(filter->showAll()) && SUCCEEDED(measureUnderFilter(field, item, filter.get(), fieldsOut)))
-      filter->showAll();
-    return S_OK;
+    return measureCleared(filterOfListObject(list.get()).get());
   }
   QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sourceSheet.get());
-  if (QsPtr<IQsFilter> filter = filterOfSheet(sheet.get())) {
-    if (SUCCEEDED(filter->showAll()) && SUCCEEDED(measureUnderFilter(field, item, filter.get(), fieldsOut)))
-      filter->showAll();
-    return S_OK;
-  }
-  if (SUCCEEDED(putAutoFilter(m_sourceRange.get()))) {
-    QsPtr<IQsFilter> created = filterOfSheet(sheet.get());
-    if (created && SUCCEEDED(measureUnderFilter(field, item, created.get(), fieldsOut)))
-      created->showAll();
-  }
-  return S_OK;
+  if (QsPtr<IQsFilter> filter = filterOfSheet(sheet.get()))
+    return measureCleared(filter.get());
+  if (FAILED(putAutoFilter(m_sourceRange.get())))
+    return E_FAIL;
+  QsPtr<IQsFilter> created = filterOfSheet(sheet.get());
+  if (!created)
+    return E_FAIL;
+  const HRESULT hr = measureUnderFilter(field, item, created.get(), fieldsOut);
+  if (SUCCEEDED(hr))
+    created->showAll();
+  return hr;
 }
 
 HRESULT AnalysisTableData::measureUnderFilter(KDataField* field, QString item, IQsFilter* filter,

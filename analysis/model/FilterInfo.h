@@ -12,6 +12,10 @@ class KDateField;
 int datePeriodOfLevel(int groupLevel);
 
 // The date criteria for a clicked group key: the pair (period code, normalised date text)
-// of the first raw value holding the key. False when no raw value holds it or it is not a
-// full date.
+// of the first raw value in that group (at the levels without groups, the first equal to
+// the key). False when no raw value is in the group or it is not a full date.
 bool dateFilterCriteria(const QString& key, const KDateField* field, Variant* criteria);
+
+// The pivot function a clicked statistic names by its start ("最大值…" max); sum for any
+// other entry.
+int pivotFunctionOfEntry(const QString& item);

@@ -1,5 +1,6 @@
 #include "KSmartAnalysis.h"
 
+#include "FilterInfo.h"
 #include "KDateField.h"
 #include "RolledBackTransaction.h"
 #include "SheetNames.h"
@@ -592,11 +593,16 @@ HRESULT KSmartAnalysis::computeFilterInfo(const QString& fieldName, const QStrin
   if (!field)
     return E_FAIL;
   try {
-    if (field->isNumber()) {
+    if (auto* number = dynamic_cast<KNumberField*>(field)) {
       if (!m_currentRecord || !m_currentRecord->isFieldPlaced(fieldName))
         return S_OK;
-      // Switching the data field's function belongs to the pivot writer.
-      return E_NOTIMPL;
+      const int function = pivotFunctionOfEntry(item);
+      const HRESULT hr = m_currentRecord->setDataFieldFunction(number, function);
+      if (FAILED(hr))
+        return hr;
+      // Later pivot writes keep the chosen function; the default one stays as measured.
+      number->setCurrentAggregate(function);
+      return S_OK;
     }
     IKWorksheet* source = m_tableData->sourceSheet();
     if (!source)

@@ -6,6 +6,8 @@
 #include "analysis/model/FilterInfo.h"
 #include "analysis/model/KDateField.h"
 #include "analysis/model/KSmartAnalysis.h"
+#include "analysis/pivot/PivotArea.h"
+#include "tests/analysis/pivot/PivotEditFixture.h"
 
 #include <QtTest>
 
@@ -77,6 +79,33 @@ QStringList values(const QJsonObject& field)
   return out;
 }
 
+// The (period code, date text) pair of the host's date criteria.
+std::pair<int, QString> criteriaPair(const Variant& criteria)
+{
+  Variant period;
+  Variant text;
+  const LONG first = 0;
+  const LONG second = 1;
+  if (criteria.vt() != VARTYPE(VT_ARRAY | VT_VARIANT) || FAILED(SafeArrayGetElement(criteria.get().parray, &first, period.put()))
+      || FAILED(SafeArrayGetElement(criteria.get().parray, &second, text.put())))
+    return {-1, QString()};
+  return {int(period.get().lVal), text.toQString()};
+}
+
+// Sales analysed with Region and Amount in the analysis sheet's pivot table.
+struct PlacedAmount
+{
+  explicit PlacedAmount(PivotTestHost& env) : s(env)
+  {
+    QVERIFY(s.analysis.newAnalysisSheet() == S_OK);
+    QVERIFY(s.record()->placeField(s.field("Region"), false, false) == S_OK);
+    QVERIFY(s.record()->placeField(s.field("Amount"), false, false) == S_OK);
+  }
+  QStringList values() const { return areaNames(s.record()->pivotTable(), PivotAreaValues); }
+
+  SalesAnalysis s;
+};
+
 } // namespace
 
 class tst_FilterInfo : public QObject
@@ -93,7 +122,13 @@ private slots:
   void answersWithoutMeasuring();
   void datePeriodOfEachLevel_data();
   void datePeriodOfEachLevel();
-  void dateCriteriaNeedAFullDate();
+  void dateCriteriaOfAGroupKey_data();
+  void dateCriteriaOfAGroupKey();
+  void measurementFailureIsTheAnswer_data();
+  void measurementFailureIsTheAnswer();
+  void statisticSwitchesTheDataFunction();
+  void statisticOfAnUnplacedFieldChangesNothing();
+  void failedFunctionChangeIsTheAnswer();
 };
 
 void tst_FilterInfo::textEntry_data()
@@ -214,24 +249,127 @@ void tst_FilterInfo::datePeriodOfEachLevel()
   QCOMPARE(datePeriodOfLevel(level), period);
 }
 
-void tst_FilterInfo::dateCriteriaNeedAFullDate()
+void tst_FilterInfo::dateCriteriaOfAGroupKey_data()
 {
-  KDateField field(0, QStringLiteral("Day"), DateGroupYearMonth);
-  field.addValue(QStringLiteral("2021年3月"), 1);
-  field.addValue(QStringLiteral("2021年3月15日 10:30"), 1);
+  QTest::addColumn<int>("level");
+  QTest::addColumn<QStringList>("raw");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<int>("period");
+  QTest::addColumn<QString>("date"); // the normalised text; empty: no criteria
+  const QStringList novemberFirst{QStringLiteral("2021年11月3日"), QStringLiteral("2022年1月5日")};
+  QTest::newRow("month: January, not November")
+    << int(DateGroupMonth) << novemberFirst << QStringLiteral("1月") << 1 << normalizeDateText(novemberFirst.at(1));
+  const QStringList monthDays{QStringLiteral("2021年11月1日"), QStringLiteral("2021年1月1日")};
+  QTest::newRow("month-day: 1月1日, not 11月1日")
+    << int(DateGroupMonthDay) << monthDays << QStringLiteral("1月1日") << 2 << normalizeDateText(monthDays.at(1));
+  const QStringList days{QStringLiteral("2021年1月11日"), QStringLiteral("2021年1月1日")};
+  QTest::newRow("year-month-day: the whole date")
+    << int(DateGroupYearMonthDay) << days << QStringLiteral("2021年1月1日") << 2 << normalizeDateText(days.at(1));
+  const QStringList minutes{QStringLiteral("2021年3月15日 10:30"), QStringLiteral("2021年3月15日 10:3")};
+  QTest::newRow("minute: the whole text")
+    << int(DateGroupYearMonthDayHourMinute) << minutes << minutes.at(1) << 4 << normalizeDateText(minutes.at(1));
+  QTest::newRow("a group without a full date")
+    << int(DateGroupYearMonth) << QStringList{QStringLiteral("2021年3月"), QStringLiteral("2021年3月15日")}
+    << QStringLiteral("2021年3月") << -1 << QString();
+  QTest::newRow("no value in the group")
+    << int(DateGroupYear) << QStringList{QStringLiteral("2021年3月1日")} << QStringLiteral("1999年") << -1 << QString();
+}
+
+void tst_FilterInfo::dateCriteriaOfAGroupKey()
+{
+  QFETCH(int, level);
+  QFETCH(QStringList, raw);
+  QFETCH(QString, key);
+  QFETCH(int, period);
+  QFETCH(QString, date);
+  KDateField field(0, QStringLiteral("Day"), level);
+  for (const QString& text : raw)
+    field.addValue(text, 1);
   Variant criteria;
-  QVERIFY(!dateFilterCriteria(QStringLiteral("2021年3月"), &field, &criteria));
-  QVERIFY(!dateFilterCriteria(QStringLiteral("1999年"), &field, &criteria));
-  QVERIFY(dateFilterCriteria(QStringLiteral("15日"), &field, &criteria));
-  QCOMPARE(criteria.vt(), VARTYPE(VT_ARRAY | VT_VARIANT));
-  Variant period;
-  Variant text;
-  const LONG first = 0;
-  const LONG second = 1;
-  QCOMPARE(SafeArrayGetElement(criteria.get().parray, &first, period.put()), S_OK);
-  QCOMPARE(SafeArrayGetElement(criteria.get().parray, &second, text.put()), S_OK);
-  QCOMPARE(period.get().lVal, 1);
-  QCOMPARE(text.toQString(), QStringLiteral("3/15/2021  10:30"));
+  QCOMPARE(dateFilterCriteria(key, &field, &criteria), !date.isEmpty());
+  if (!date.isEmpty())
+    QCOMPARE(criteriaPair(criteria), std::make_pair(period, date));
+}
+
+void tst_FilterInfo::measurementFailureIsTheAnswer_data()
+{
+  QTest::addColumn<bool>("sheetFilter");
+  QTest::addColumn<QString>("op");
+  QTest::addColumn<int>("succeedFirst");
+  QTest::addColumn<bool>("yieldsNull");
+  QTest::newRow("no AutoFilter on the range") << false << "IQsRange::autoFilter" << 0 << false;
+  QTest::newRow("the entry's criteria refused") << false << "IQsRange::autoFilter" << 1 << false;
+  QTest::newRow("the column not listed") << false << "IQsFilter::getColumnItems" << 0 << true;
+  QTest::newRow("the sheet's filter not cleared") << true << "IQsFilter::showAll" << 0 << false;
+}
+
+void tst_FilterInfo::measurementFailureIsTheAnswer()
+{
+  QFETCH(bool, sheetFilter);
+  QFETCH(QString, op);
+  QFETCH(int, succeedFirst);
+  QFETCH(bool, yieldsNull);
+  AnalysisHost env;
+  Fixture f = analysed(env, DateGroupYearMonthDay);
+  if (sheetFilter) {
+    Variant result;
+    QCOMPARE(f.range->autoFilter(Variant::fromInt(1).get(), Variant::fromString("North").get(),
+                                 Variant::fromInt(1).get(), Variant().get(), Variant().get(), result.put()),
+             S_OK);
+  }
+  const QString before = env.host()->dump(f.book.get());
+  if (yieldsNull)
+    env.host()->faults().yieldNull(op);
+  else
+    env.host()->faults().failAfter(op, succeedFirst);
+  QJsonArray out;
+  QCOMPARE(f.analysis->computeFilterInfo("Region", "South", out), E_FAIL);
+  env.host()->faults().clearAll();
+  QVERIFY(out.isEmpty());
+  QCOMPARE(env.host()->dump(f.book.get()), before);
+  QCOMPARE(env.host()->openTransactions(f.book.get()), 0);
+}
+
+void tst_FilterInfo::statisticSwitchesTheDataFunction()
+{
+  PivotTestHost env;
+  PlacedAmount p(env);
+  KNumberField* amount = p.s.number("Amount");
+  QJsonArray out;
+  QCOMPARE(p.s.analysis.computeFilterInfo("Amount", QStringLiteral("最大值 7"), out), S_OK);
+  QCOMPARE(p.values(), QStringList{"最大值项:Amount"});
+  QCOMPARE(amount->currentAggregate(), int(PivotFunctionMax));
+  QVERIFY(out.isEmpty());
+  QJsonObject json;
+  QCOMPARE(p.s.analysis.fieldJson("Amount", json), S_OK);
+  QCOMPARE(json.value("numNormal").toString(), QStringLiteral("sum"));
+  // The data field is found again under the caption the first switch gave it.
+  QCOMPARE(p.s.analysis.computeFilterInfo("Amount", QStringLiteral("最小值 1"), out), S_OK);
+  QCOMPARE(p.values(), QStringList{"最小值项:Amount"});
+  QCOMPARE(amount->currentAggregate(), int(PivotFunctionMin));
+}
+
+void tst_FilterInfo::statisticOfAnUnplacedFieldChangesNothing()
+{
+  PivotTestHost env;
+  PlacedAmount p(env);
+  const QString before = env.host()->dump(env.book.get());
+  QJsonArray out;
+  QCOMPARE(p.s.analysis.computeFilterInfo("Share", QStringLiteral("最大值 50%"), out), S_OK);
+  QCOMPARE(env.host()->dump(env.book.get()), before);
+  QCOMPARE(p.s.number("Share")->currentAggregate(), int(PivotFunctionAverage));
+}
+
+void tst_FilterInfo::failedFunctionChangeIsTheAnswer()
+{
+  PivotTestHost env;
+  PlacedAmount p(env);
+  const HRESULT refused = HRESULT(0x800A03EC);
+  env.host()->faults().fail("IQsPivotField::setFunction", refused);
+  QJsonArray out;
+  QCOMPARE(p.s.analysis.computeFilterInfo("Amount", QStringLiteral("平均值 3.8"), out), refused);
+  QCOMPARE(p.values(), QStringList{"求和项:Amount"});
+  QCOMPARE(p.s.number("Amount")->currentAggregate(), int(PivotFunctionSum));
 }
 
 QTEST_MAIN(tst_FilterInfo)
