@@ -5,6 +5,7 @@
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxQsSmartCommands.h"
 #include "frame/KxSmartChartCommand.h"
+#include "frame/SavedBookOptions.h"
 #include "frame/TavioManager.h"
 
 #include "analysis/model/SmartAnalysisManagerUnload.h"
@@ -31,6 +32,12 @@ Item<KxQsSmartFieldList> g_fieldList(QStringLiteral("KxQsSmartFieldList"));
 Item<KxQsSmartFieldGraph> g_fieldGraph(QStringLiteral("KxQsSmartFieldGraph"));
 
 Item<KxQsSmartAnalysisContext> g_analysisContext(QStringLiteral("KxQsSmartAnalysisContext"));
+
+// The saved workbook options hold host references: they go at unload, while the host lives.
+struct SavedBookOptionsUnload
+{
+  ~SavedBookOptionsUnload() { SavedBookOptions::instance().clear(); }
+} g_savedBookOptionsUnload;
 
 // The analysis manager's unload hook goes here, last, so that it runs first at unload.
 SmartAnalysisManagerUnload g_analysisManagerUnload;

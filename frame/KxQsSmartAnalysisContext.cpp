@@ -43,7 +43,7 @@ void KxQsSmartAnalysisContext::loadSubCommands(bool)
   if (isSubCommandsLoaded())
     return;
   if (KSubCommandLoader loader = takePendingLoader())
-    loader(this, pendingLayout(), moduleDir() + QStringLiteral("\\vuix"));
+    loader(this, pendingLayout(), moduleDir() + QStringLiteral("/vuix"));
   if (!pendingControls().isEmpty()) {
     if (auto* window = qobject_cast<KMainWindow*>(host()))
       window->_CreateControls(pendingControls(), this);

@@ -1,7 +1,15 @@
 #pragma once
-// The analysis controller of a main window, behind the window's proxy "AiSmartChart".
+// The analysis controller of a main window, behind the window's proxy "AiSmartChart": starts
+// or resumes the analysis of the active sheet and sets up the window's analysis panes.
 
 #include "frame/KxQsSmartBaseCommand.h"
+
+#include <QPointer>
+
+class KQsFieldMapCanvs;
+class KQsSmartchartFieldlistPane;
+class KxQsSmartAnalysisContext;
+class SavedBookOptions;
 
 class KxSmartChartCommand : public KxQsSmartBaseCommand
 {
@@ -10,5 +18,39 @@ public:
   KxSmartChartCommand(KxMainWindow* window, QObject* parent);
   ~KxSmartChartCommand() override;
 
+  // Disabled while the active document forbids an analysis.
+  void update() override;
   KCommand* clone(QObject* host, QObject* parent) const override;
+  // Starts or resumes the analysis of the active sheet.
+  void onTriggered() override;
+
+  // Creates what is missing of the window's panes and hides the dock.
+  void setupAnalysisPanes(KxMainWindow* window);
+
+  KxMainWindow* window() const { return m_window.data(); }
+  KQsSmartchartFieldlistPane* dock() const;
+  KQsFieldMapCanvs* overlay() const;
+  void setOverlay(KQsFieldMapCanvs* overlay);
+  KxQsSmartAnalysisContext* contextTab() const;
+  SavedBookOptions* savedOptions() const { return m_savedOptions; }
+  bool isIdle() const { return m_idle; }
+
+public slots:
+  void onNeedCloseInterpretationPane();
+  // The waiting pane's button: ends the analysis of the active sheet.
+  void onNoNetWorkClose();
+  void onSendUnderstand();
+
+private:
+  void startAnalysis(KxMainWindow* window);
+  KxQsSmartAnalysisContext* findContextTab(KxMainWindow* window);
+
+  QPointer<KQsSmartchartFieldlistPane> m_dock;
+  QPointer<KQsFieldMapCanvs> m_overlay;
+  SavedBookOptions* m_savedOptions;
+  QPointer<KxQsSmartAnalysisContext> m_contextTab;
+  bool m_idle = true;
+  bool m_proxyTargetSet = false;
+  bool m_fieldGraphCreated = false;
+  QPointer<KxMainWindow> m_window;
 };

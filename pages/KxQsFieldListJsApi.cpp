@@ -3,6 +3,7 @@
 #include "analysis/model/AnalysisState.h"
 #include "analysis/model/ISmartAnalysis.h"
 #include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/AnalysisWindows.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "pages/DataminingAnswer.h"
@@ -95,8 +96,9 @@ void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableReco
   m_idle = false;
   // A listener of ReceiveData may close the page, and this bridge with it.
   const QPointer<KxQsFieldListJsApi> self(this);
+  HRESULT hr = S_OK;
   if (result == RunnerSuccess)
-    parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
+    hr = parseDataminingResult(runner->answerDocument(), analysis, analysis == windowAnalysisOrCurrent());
   else
     analysis->setState(result == RunnerNothingToSend ? AnalysisNothingToSend : AnalysisRequestFailed);
   if (!self)
@@ -107,8 +109,12 @@ void KxQsFieldListJsApi::processRecognizeResult(RunnerResult result, KxTableReco
     emit parseAnalysis(analysis->state());
   reportPageShow(runner->replyRequestId());
   m_idle = true;
-  // An analysis the user left while this result was handled is closed by the window's
-  // controller, which is not part of this bridge.
+  // The user left the analysis while its result was handled: it closes now.
+  const bool stillOpen = smartAnalysisManager && smartAnalysisManager->containsAnalysis(analysis);
+  if (hr != E_ABORT && stillOpen && analysis->isExited()) {
+    if (KxSmartChartCommand* controller = smartChartCommand(mainWindow()))
+      closeSmartAnalysis(controller, true);
+  }
 }
 
 HRESULT KxQsFieldListJsApi::parseDataminingResult(const QJsonDocument& answer, ISmartAnalysis* analysis,

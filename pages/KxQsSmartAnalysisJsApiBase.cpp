@@ -3,6 +3,7 @@
 #include "analysis/model/AnalysisState.h"
 #include "analysis/model/ISmartAnalysis.h"
 #include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/AnalysisWindows.h"
 #include "frame/KTavioUtils.h"
 #include "pages/PageAnswers.h"
 
@@ -51,27 +52,17 @@ KxQsSmartAnalysisJsApiBase::~KxQsSmartAnalysisJsApiBase() = default;
 
 QsPtr<IKWorksheet> KxQsSmartAnalysisJsApiBase::windowActiveSheet() const
 {
-  QsPtr<IKWorksheet> sheet;
-  KxMainWindow* window = m_mainWindow.data();
-  IKView* view = window ? window->getActiveCoreView() : nullptr;
-  if (view && FAILED(view->getActiveSheet(sheet.put())))
-    sheet.reset();
-  return sheet;
+  return activeSheetOfWindow(m_mainWindow.data());
 }
 
 ISmartAnalysis* KxQsSmartAnalysisJsApiBase::windowAnalysis() const
 {
-  if (!smartAnalysisManager)
-    return nullptr;
-  const QsPtr<IKWorksheet> sheet = windowActiveSheet();
-  return sheet ? smartAnalysisManager->findAnalysis(sheet.get()) : nullptr;
+  return analysisOfWindow(m_mainWindow.data());
 }
 
 ISmartAnalysis* KxQsSmartAnalysisJsApiBase::windowAnalysisOrCurrent() const
 {
-  if (ISmartAnalysis* analysis = windowAnalysis())
-    return analysis;
-  return smartAnalysisManager ? smartAnalysisManager->currentAnalysis() : nullptr;
+  return analysisOfWindowOrCurrent(m_mainWindow.data());
 }
 
 QString KxQsSmartAnalysisJsApiBase::getPanelType(ISmartAnalysis* analysis) const

@@ -5,6 +5,8 @@
 #include "frame/HostDocumentQueries.h"
 #include "recognition/identify/HResultException.h"
 
+#include "HostDocuments.h"
+
 #include <hostshell/HostTestMain.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
@@ -16,20 +18,6 @@
 #include <functional>
 
 namespace {
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
-QsPtr<IQsWorksheet> sheetAt(IQsWorkbook* book, int index0)
-{
-  QsPtr<IQsSheets> sheets;
-  QsPtr<IQsWorksheet> sheet;
-  if (SUCCEEDED(book->getWorksheets(sheets.put())) && sheets)
-    sheets->sheetAt(index0, sheet.put());
-  return sheet;
-}
 
 const char* const kBook = R"(book Queries
 sheet Data

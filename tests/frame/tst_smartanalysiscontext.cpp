@@ -46,7 +46,7 @@ private slots:
     QVERIFY(tab);
     tab->loadSubCommands(false);
     QVERIFY(tab->isSubCommandsLoaded());
-    QCOMPARE(tab->loadedFolder(), moduleDir() + "\\vuix");
+    QCOMPARE(tab->loadedFolder(), moduleDir() + "/vuix");
     QCOMPARE(window.createdControlsCount(), 1);
     tab->loadSubCommands(false);
     QMetaObject::invokeMethod(tab, "onPluginManagerLoaded");

@@ -21,6 +21,7 @@
 #include <zazirod/KPluginsSettings.h>
 
 #include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -317,7 +318,11 @@ private slots:
 
     auto* proxy = qobject_cast<KProxyCommand*>(window->commands()->findCommand("AiSmartChart"));
     QCOMPARE(className(proxy), QStringLiteral("KAiBeautifyProxyCommand"));
-    QCOMPARE(className(proxy->targetCommand()), QStringLiteral("KxSmartChartCommand"));
+    // The controller made itself the target when the layout created it, and lives on.
+    QPointer<KCommand> controller = proxy->targetCommand();
+    host->processEvents();
+    QVERIFY(controller);
+    QCOMPARE(className(controller), QStringLiteral("KxSmartChartCommand"));
     auto* tabList = qobject_cast<KAbstractListCommand*>(tab);
     QVERIFY(tabList->isSubCommandsLoaded());
     QStringList subIds;
@@ -325,7 +330,8 @@ private slots:
       subIds << sub->id();
     QCOMPARE(subIds.mid(0, 6), (QStringList{"AiFieldList", "AiFieldGraph", "AiNewAnalysis", "AiRefresh",
                                             "AiInterpretation", "AiSourceSheet"}));
-    QCOMPARE(tabList->loadedFolder(), moduleDir() + "\\vuix");
+    QCOMPARE(tabList->loadedFolder(), moduleDir() + "/vuix");
+    QVERIFY(QDir(tabList->loadedFolder()).exists());
     QCOMPARE(window->createdControlsCount(), 1);
 
     // Inserting again for the same window changes nothing.

@@ -1,0 +1,486 @@
+// The analysis controller of a main window, made as the host's factory makes it: the start
+// from the ribbon (analysis, panes, tab, saved workbook option, queued recognition, sign-in),
+// its enabled rule, the close with the saved option written back once, and the window
+// helpers (field map shown time, clone).
+
+#include "../recognition/ServiceFixture.h"
+
+#include "analysis/model/AnalysisState.h"
+#include "analysis/model/ISmartAnalysis.h"
+#include "analysis/model/ISmartAnalysisManager.h"
+#include "analysis/model/SmartAnalysisManagerUnload.h"
+#include "frame/AnalysisWindows.h"
+#include "frame/KxQsSmartAnalysisContext.h"
+#include "frame/KxSmartChartCommand.h"
+#include "frame/SavedBookOptions.h"
+#include "pages/KQSNetworkErrorPaneWidget.h"
+#include "pages/KQsFieldMapCanvs.h"
+#include "pages/KQsSmartchartFieldlistPane.h"
+#include "pages/KxQsFieldListJsApi.h"
+
+#include "HostDocuments.h"
+
+#include <hostshell/HostTestMain.h>
+#include <qor/KCommandFactory.h>
+#include <qor/KCommands.h>
+#include <qor/KDcInfoC.h>
+#include <qor/KHostClock.h>
+#include <qor/KProxyCommand.h>
+#include <qor/KRbTabWidget.h>
+#include <qor/KxApplication.h>
+#include <qor/KxMainWindow.h>
+#include <qor/KxTaskPaneContainer.h>
+#include <qsom/IQsWorkbook.h>
+#include <qsom/IQsWorksheet.h>
+#include <qsom/QsHost.h>
+#include <zazirod/KxCommonJsApi.h>
+
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+quint16 optionOf(IQsWorkbook* book)
+{
+  quint16 value = 0xFFFF;
+  book->getOptionFlag(&value);
+  return value;
+}
+
+QList<KDcInfoC::Event> eventsNamed(const QString& name)
+{
+  return Host::instance()->usageEvents()->events(name);
+}
+
+// Stands in for an analysis command whose state a recognition start refreshes: each start
+// of recognition on the field-list page asks it once.
+class CountingCommand : public KTriggerCommand
+{
+public:
+  using KTriggerCommand::KTriggerCommand;
+  void update() override { ++updates; }
+  int updates = 0;
+};
+
+const char* const kBook = R"(book Sales
+sheet Data
+active
+| region | amount |
+| north | 10 |
+| south | 20 |
+| east | 30 |
+sheet Other
+| item | count |
+| a | 1 |
+| b | 2 |
+| c | 3 |
+sheet Empty
+)";
+
+} // namespace
+
+class TestSmartChartCommand : public QObject
+{
+  Q_OBJECT
+
+  KxMainWindow* m_window = nullptr;
+  QsPtr<IQsWorkbook> m_book;
+  KxSmartChartCommand* m_controller = nullptr;
+  CountingCommand* m_recognitionStarts = nullptr;
+  std::unique_ptr<KCommandFactoryItemBase> m_controllerItem;
+  std::unique_ptr<KCommandFactoryItemBase> m_tabItem;
+  std::unique_ptr<ServiceFixture> m_service;
+
+  QsPtr<IQsWorksheet> sheet(int index0) { return sheetAt(m_book.get(), index0); }
+
+  KxSmartChartCommand* makeController()
+  {
+    KCommand* command = KCommandFactory::create(QStringLiteral("KxSmartChartCommand"), m_window, m_window);
+    m_controller = qobject_cast<KxSmartChartCommand*>(command);
+    return m_controller;
+  }
+
+  // Starts from the ribbon; answers how often recognition was started on the page by then
+  // (the queued starts are delivered, nothing else runs).
+  int start()
+  {
+    const int before = m_recognitionStarts->updates;
+    m_controller->onTriggered();
+    if (KQsSmartchartFieldlistPane* dock = m_controller->dock())
+      QCoreApplication::sendPostedEvents(dock->fieldListJsApi(), QEvent::MetaCall);
+    return m_recognitionStarts->updates - before;
+  }
+
+  // The sheet's analysis once its recognition has ended, against the stand-in service.
+  bool recognized(IQsWorksheet* sheet)
+  {
+    return QTest::qWaitFor(
+        [&] {
+          ISmartAnalysis* analysis = analysisOf(sheet);
+          return analysis && analysis->state() != AnalysisNotAnalysed;
+        },
+        60000);
+  }
+
+  ISmartAnalysis* analysisOf(IQsWorksheet* sheet)
+  {
+    return smartAnalysisManager ? smartAnalysisManager->findAnalysis(sheet) : nullptr;
+  }
+
+  KxQsSmartAnalysisContext* tab()
+  {
+    return qobject_cast<KxQsSmartAnalysisContext*>(m_window->commands()->command(QStringLiteral("CT_SmartAnalysis")));
+  }
+
+private slots:
+  void initTestCase()
+  {
+    m_service = std::make_unique<ServiceFixture>();
+    QVERIFY2(m_service->port != 0, qPrintable(m_service->error));
+    m_controllerItem =
+        std::make_unique<KCommandFactoryItem<KxSmartChartCommand, KxMainWindow>>(QStringLiteral("KxSmartChartCommand"));
+    m_tabItem = std::make_unique<KCommandFactoryItem<KxQsSmartAnalysisContext, KxMainWindow>>(
+        QStringLiteral("KxQsSmartAnalysisContext"));
+    m_window = Host::instance()->mainWindow();
+    QVERIFY(QTest::qWaitFor([&] { return m_window->getActiveCoreView() != nullptr; }));
+    QString error;
+    m_book = documents()->openWorkbook(QString::fromUtf8(kBook), &error);
+    QVERIFY2(m_book, qPrintable(error));
+    m_recognitionStarts = new CountingCommand(m_window, m_window);
+    m_window->commands()->addCommand(QStringLiteral("AiSourceSheet"), m_recognitionStarts);
+  }
+
+  void init()
+  {
+    documents()->activate(sheet(0).get());
+    documents()->select(sheet(0).get(), QStringLiteral("A1"));
+    m_book->setOptionFlag(0x2A);
+    Host::instance()->setSignedIn(true);
+    Host::instance()->usageEvents()->clear();
+    QVERIFY(makeController());
+  }
+
+  void cleanup()
+  {
+    if (m_controller) {
+      delete m_controller->dock();
+      delete m_controller->overlay();
+      delete m_controller;
+      m_controller = nullptr;
+    }
+    QCoreApplication::processEvents();
+    deleteSmartAnalysisManager();
+    SavedBookOptions::instance().clear();
+    documents()->faults().clearAll();
+    documents()->setEditing(false);
+    documents()->protectBook(m_book.get(), false);
+    documents()->restrictBook(m_book.get(), -1);
+    KHostClock::followRealTime();
+    QCoreApplication::processEvents();
+  }
+
+  void cleanupTestCase()
+  {
+    m_service.reset();
+    m_book.reset();
+    m_tabItem.reset();
+    m_controllerItem.reset();
+  }
+
+  void madeByTheFactoryItTargetsTheProxy()
+  {
+    QCOMPARE(smartChartCommand(m_window), m_controller);
+    // A clone belongs to the other window and targets that window's proxy.
+    KxMainWindow* other = Host::instance()->newWindow();
+    std::unique_ptr<KCommand> copy(m_controller->clone(other, nullptr));
+    auto* cloned = qobject_cast<KxSmartChartCommand*>(copy.get());
+    QVERIFY(cloned);
+    QCOMPARE(cloned->window(), other);
+    QCOMPARE(smartChartCommand(other), cloned);
+    copy.reset();
+    Host::instance()->closeWindow(other);
+  }
+
+  void firstStartSignedIn()
+  {
+    QCOMPARE(start(), 1);
+    QVERIFY(smartAnalysisManager);
+    QVERIFY(analysisOf(sheet(0).get()));
+    QVERIFY(m_controller->dock());
+    QVERIFY(m_controller->overlay());
+    QVERIFY(m_controller->dock()->isHidden());
+    QVERIFY(m_controller->overlay()->isHidden());
+    const QList<KDcInfoC::Event> starts = eventsNamed(QStringLiteral("xo_qs_analyse_start"));
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.first().props.value(QStringLiteral("entryclick")), QStringLiteral("ribbon"));
+    QCOMPARE(optionOf(m_book.get()), quint16(0));
+    QVERIFY(SavedBookOptions::instance().contains(m_book.get()));
+    QVERIFY(tab());
+    QCOMPARE(m_controller->contextTab(), tab());
+    QVERIFY(tab()->isForceVisible());
+    QCOMPARE(m_window->headerBar()->subTabBar()->shownTab(), tab());
+    KxTaskPaneContainer* container = m_window->taskpaneContainer();
+    QVERIFY(!container->getItem(KxTaskPaneContainer::BuiltInItemId)->taskpaneCommand()->isVisible());
+    QVERIFY(m_controller->isIdle());
+  }
+
+  void startAgain_data()
+  {
+    QTest::addColumn<bool>("requestFails");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("stateAfter");
+    QTest::addColumn<int>("recognitionStarts");
+    QTest::newRow("request failed") << true << int(AnalysisRequestFailed) << int(AnalysisNotAnalysed) << 1;
+    QTest::newRow("answer accepted") << false << 0 << 0 << 0;
+  }
+
+  void startAgain()
+  {
+    QFETCH(bool, requestFails);
+    QFETCH(int, state);
+    QFETCH(int, stateAfter);
+    QFETCH(int, recognitionStarts);
+    if (requestFails)
+      m_service->service->script(QStringLiteral("datamining"), standin::Action::drop());
+    start();
+    QVERIFY(recognized(sheet(0).get()));
+    ISmartAnalysis* analysis = analysisOf(sheet(0).get());
+    QCOMPARE(analysis->state(), state);
+    KQsSmartchartFieldlistPane* dock = m_controller->dock();
+    KQsFieldMapCanvs* overlay = m_controller->overlay();
+    QCOMPARE(start(), recognitionStarts);
+    QCOMPARE(analysis->state(), stateAfter);
+    QCOMPARE(m_controller->dock(), dock);
+    QCOMPARE(m_controller->overlay(), overlay);
+  }
+
+  void secondSheetOfTheWorkbook()
+  {
+    start();
+    QVERIFY(recognized(sheet(0).get()));
+    QCOMPARE(optionOf(m_book.get()), quint16(0));
+    documents()->activate(sheet(1).get());
+    QCOMPARE(start(), 1);
+    QVERIFY(recognized(sheet(1).get()));
+    QCOMPARE(optionOf(m_book.get()), quint16(0));
+    QVERIFY(analysisOf(sheet(1).get()));
+    QVERIFY(analysisOf(sheet(0).get()));
+    // Closing the second sheet's analysis leaves one: the option stays 0, the entry stays.
+    closeSmartAnalysis(m_controller, true);
+    QVERIFY(!analysisOf(sheet(1).get()));
+    QCOMPARE(optionOf(m_book.get()), quint16(0));
+    QVERIFY(SavedBookOptions::instance().contains(m_book.get()));
+    // The last one writes back the value read at the first start, once.
+    documents()->activate(sheet(0).get());
+    documents()->log().clear();
+    closeSmartAnalysis(nullptr, true);
+    QCOMPARE(optionOf(m_book.get()), quint16(0x2A));
+    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 1);
+    closeSmartAnalysis(nullptr, true);
+    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 1);
+  }
+
+  void signedOut()
+  {
+    Host::instance()->setSignedIn(false);
+    const int signIns = zazirod::KxCommonJsApi::loginRequestCount();
+    const int exchanges = m_service->service->exchanges().size();
+    QCOMPARE(start(), 0);
+    QCOMPARE(zazirod::KxCommonJsApi::loginRequestCount(), signIns + 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_service->service->exchanges().size(), exchanges);
+    QVERIFY(m_controller->dock());
+    QVERIFY(m_controller->overlay());
+    QVERIFY(analysisOf(sheet(0).get()));
+    QVERIFY(!analysisOf(sheet(0).get())->isRecognizeStarted());
+  }
+
+  void startStopsQuietly_data()
+  {
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no active sheet") << "sheet";
+    QTest::newRow("no tab in another window") << "tab";
+  }
+
+  void startStopsQuietly()
+  {
+    QFETCH(QString, missing);
+    KxMainWindow* other = nullptr;
+    if (missing == QLatin1String("sheet")) {
+      documents()->faults().yieldNull(QStringLiteral("IQsApplication::getActiveSheet"));
+    } else {
+      other = Host::instance()->newWindow();
+      delete m_controller;
+      m_controller = nullptr;
+      auto* command = KCommandFactory::create(QStringLiteral("KxSmartChartCommand"), other, other);
+      m_controller = qobject_cast<KxSmartChartCommand*>(command);
+    }
+    QCOMPARE(start(), 0);
+    QVERIFY(eventsNamed(QStringLiteral("xo_qs_analyse_start")).isEmpty());
+    QVERIFY(!smartAnalysisManager);
+    QVERIFY(!m_controller->dock());
+    QVERIFY(m_controller->isIdle());
+    if (other) {
+      delete m_controller;
+      m_controller = nullptr;
+      Host::instance()->closeWindow(other);
+    }
+  }
+
+  void startFromInsideAStartIsIgnored()
+  {
+    start();
+    int nested = 0;
+    connect(m_controller->dock(), &KQsSmartchartFieldlistPane::startRecognize, this, [&] {
+      ++nested;
+      m_controller->onTriggered();
+    });
+    documents()->activate(sheet(1).get());
+    start();
+    QCOMPARE(nested, 1);
+    QCOMPARE(eventsNamed(QStringLiteral("xo_qs_analyse_start")).size(), 2);
+    QVERIFY(m_controller->isIdle());
+  }
+
+  void optionReadFails()
+  {
+    documents()->faults().fail(QStringLiteral("IQsWorkbook::getOptionFlag"));
+    start();
+    QCOMPARE(optionOf(m_book.get()), quint16(0x2A));
+    QVERIFY(!SavedBookOptions::instance().contains(m_book.get()));
+    documents()->log().clear();
+    closeSmartAnalysis(m_controller, true);
+    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 0);
+  }
+
+  void closedWorkbookIsNeverWritten()
+  {
+    QsPtr<IQsWorkbook> other = documents()->newWorkbook(QStringLiteral("Other"));
+    documents()->type(sheetAt(other.get(), 0).get(), QStringLiteral("A1"), QStringLiteral("5"));
+    other->setOptionFlag(7);
+    start();
+    QVERIFY(SavedBookOptions::instance().contains(other.get()));
+    documents()->log().clear();
+    QVERIFY(documents()->closeWorkbook(other.get()));
+    QVERIFY(!SavedBookOptions::instance().contains(other.get()));
+    other.reset();
+    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 0);
+
+    // A workbook opened afterwards has its own value saved and written back.
+    QsPtr<IQsWorkbook> third = documents()->newWorkbook(QStringLiteral("Third"));
+    documents()->type(sheetAt(third.get(), 0).get(), QStringLiteral("A1"), QStringLiteral("6"));
+    third->setOptionFlag(9);
+    start();
+    QCOMPARE(optionOf(third.get()), quint16(0));
+    closeSmartAnalysis(m_controller, true);
+    QCOMPARE(optionOf(third.get()), quint16(9));
+    QVERIFY(documents()->closeWorkbook(third.get()));
+  }
+
+  void closeHidesThePanes()
+  {
+    start();
+    m_controller->dock()->show();
+    m_window->taskpaneContainer()->SetVisible(2);
+    m_window->headerBar()->subTabBar()->setCurrentIdx(3);
+    closeSmartAnalysis(m_controller, false);
+    QVERIFY(!tab()->isForceVisible());
+    QCOMPARE(m_window->headerBar()->subTabBar()->currentIdx(), 0);
+    QVERIFY(m_controller->dock()->isHidden());
+    QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 0);
+    QCOMPARE(smartAnalysisManager->analysisCountOfBook(m_book.get()), 0);
+    QCOMPARE(optionOf(m_book.get()), quint16(0x2A));
+  }
+
+  void waitingPaneButtonCloses()
+  {
+    start();
+    QVERIFY(analysisOf(sheet(0).get()));
+    m_controller->dock()->cancelButton()->click();
+    QVERIFY(!analysisOf(sheet(0).get()));
+  }
+
+  void exitDuringTheResultClosesAfterIt()
+  {
+    start();
+    KxQsFieldListJsApi* bridge = m_controller->dock()->fieldListJsApi();
+    bool closedInside = true;
+    connect(bridge, &KxQsFieldListJsApi::ReceiveData, this, [&] {
+      analysisOf(sheet(0).get())->setExited(true);
+      closedInside = !analysisOf(sheet(0).get());
+    });
+    QVERIFY(QTest::qWaitFor([&] { return !analysisOf(sheet(0).get()); }, 60000));
+    QVERIFY(!closedInside);
+    QCOMPARE(optionOf(m_book.get()), quint16(0x2A));
+  }
+
+  void fieldMapShownTime()
+  {
+    start();
+    KHostClock::setTime(1798761600000);
+    showFieldGraph(m_controller);
+    KHostClock::advance(3000);
+    showFieldGraph(m_controller);
+    QVERIFY(!m_controller->overlay()->isHidden());
+    KHostClock::advance(1500);
+    closeFieldGraph(m_controller);
+    closeFieldGraph(m_controller);
+    QVERIFY(m_controller->overlay()->isHidden());
+    const QList<KDcInfoC::Event> events = eventsNamed(QStringLiteral("xo_qs_analyse_fieldmap"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().props.value(QStringLiteral("remaining_time")), QStringLiteral("4.5"));
+  }
+
+  void remainingTimeWithoutDock()
+  {
+    QCOMPARE(takeFieldListRemainingTime(m_window), 0.0);
+    QCOMPARE(takeFieldListRemainingTime(nullptr), 0.0);
+  }
+
+  void enabledRule_data()
+  {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("all clear") << "" << true;
+    QTest::newRow("protected book") << "protected book" << false;
+    QTest::newRow("restricted book") << "restricted book" << false;
+    QTest::newRow("cell editing") << "cell editing" << false;
+    QTest::newRow("no spreadsheet application") << "no application" << false;
+    QTest::newRow("drawing object selected") << "drawing object" << false;
+    QTest::newRow("co-authoring") << "coop" << false;
+    QTest::newRow("sheet without data") << "empty sheet" << false;
+  }
+
+  void enabledRule()
+  {
+    QFETCH(QString, condition);
+    QFETCH(bool, enabled);
+    QsHost* host = documents();
+    KxApplication* app = Host::instance()->app();
+    QsPtr<IKApplication> core = QsPtr<IKApplication>::share(app->coreApplication());
+    if (condition == QLatin1String("protected book"))
+      host->protectBook(m_book.get(), true);
+    else if (condition == QLatin1String("restricted book"))
+      host->restrictBook(m_book.get(), 1);
+    else if (condition == QLatin1String("cell editing"))
+      host->setEditing(true);
+    else if (condition == QLatin1String("drawing object"))
+      host->select(sheet(0).get(), QStringLiteral("A1"), 0);
+    else if (condition == QLatin1String("coop"))
+      m_window->setActiveDocIsCoop(true);
+    else if (condition == QLatin1String("empty sheet"))
+      host->activate(sheet(2).get());
+    else if (condition == QLatin1String("no application"))
+      app->setCoreApplication(nullptr);
+    Host::instance()->refreshRibbon(m_window);
+    const bool proxyEnabled = m_window->commands()->command(QStringLiteral("AiSmartChart"))->isEnabled();
+    app->setCoreApplication(core);
+    m_window->setActiveDocIsCoop(false);
+    QCOMPARE(m_controller->isEnabled(), enabled);
+    QCOMPARE(proxyEnabled, enabled);
+  }
+};
+
+QS_HOST_TEST_MAIN(TestSmartChartCommand)
+#include "tst_smartchartcommand.moc"
