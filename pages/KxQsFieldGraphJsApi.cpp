@@ -6,3 +6,28 @@ KxQsFieldGraphJsApi::KxQsFieldGraphJsApi(KxWebViewJsApiRunner* runner, KxMainWin
 }
 
 KxQsFieldGraphJsApi::~KxQsFieldGraphJsApi() = default;
+
+void KxQsFieldGraphJsApi::insertDataField(KxWebViewJSContext& context)
+{
+  doInsertDataField(context, false, true, true);
+}
+
+void KxQsFieldGraphJsApi::deleteDataField(KxWebViewJSContext& context)
+{
+  doDeleteDataField(context, false, true, true);
+}
+
+void KxQsFieldGraphJsApi::replaceDataField(KxWebViewJSContext& context)
+{
+  doReplaceDataField(context, false, true, true);
+}
+
+void KxQsFieldGraphJsApi::fetchUsedFields(KxWebViewJSContext& context)
+{
+  doFetchUsedFields(context, false, true);
+}
+
+void KxQsFieldGraphJsApi::pushUsedFields()
+{
+  sendUsedFields(false, true);
+}

@@ -9,4 +9,14 @@ class KxQsFieldGraphJsApi : public KxQsSmartAnalysisJsApiBase
 public:
   KxQsFieldGraphJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow);
   ~KxQsFieldGraphJsApi() override;
+
+  void pushUsedFields() override;
+
+public slots:
+  // The field map keeps no selection, tells the host the book changed, and sends no
+  // per-field usage event; it lists the used fields in their order of arrival.
+  void insertDataField(KxWebViewJSContext& context) override;
+  void deleteDataField(KxWebViewJSContext& context) override;
+  void replaceDataField(KxWebViewJSContext& context) override;
+  void fetchUsedFields(KxWebViewJSContext& context) override;
 };

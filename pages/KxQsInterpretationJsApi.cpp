@@ -6,3 +6,13 @@ KxQsInterpretationJsApi::KxQsInterpretationJsApi(KxWebViewJsApiRunner* runner, K
 }
 
 KxQsInterpretationJsApi::~KxQsInterpretationJsApi() = default;
+
+void KxQsInterpretationJsApi::fetchUsedFields(KxWebViewJSContext& context)
+{
+  doFetchUsedFields(context, false, false);
+}
+
+void KxQsInterpretationJsApi::pushUsedFields()
+{
+  sendUsedFields(false, false);
+}

@@ -10,6 +10,12 @@ public:
   KxQsInterpretationJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow);
   ~KxQsInterpretationJsApi() override;
 
+  // The interpretation page lists the placed fields and no filter fields.
+  void pushUsedFields() override;
+
+public slots:
+  void fetchUsedFields(KxWebViewJSContext& context) override;
+
 signals:
   // The understanding report arrived (true) or failed.
   void receiveData(bool ok);

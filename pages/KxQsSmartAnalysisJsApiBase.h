@@ -48,6 +48,8 @@ public:
   void setPageEnabled(int flags);
   // Has the host run its sign-in.
   void login();
+  // Sends the used fields to the page function the page registered (also an empty name).
+  virtual void pushUsedFields();
 
 signals:
   void FieldDataChanged(BOOL changed);
@@ -62,7 +64,29 @@ public slots:
   // Tells the page the host's theme ("themeChanged").
   void onSkinChanged();
 
+  // Field edits and the fields in use; each bridge calls the workers with its own flags.
+  virtual void insertDataField(KxWebViewJSContext& context);
+  virtual void deleteDataField(KxWebViewJSContext& context);
+  virtual void replaceDataField(KxWebViewJSContext& context);
+  virtual void fetchUsedFields(KxWebViewJSContext& context);
+  // Stores "updateCallback" as the page function of used-field pushes, answers "callback",
+  // and pushes at once.
+  void registerUpdateUsedFields(KxWebViewJSContext& context);
+  // The add-on's call after the host's pivot table may have changed: reloads the areas and
+  // pushes the used fields, unless the analysis is writing into the workbook.
+  void onReloadUsedFields();
+
 protected:
+  // fieldListPage keeps the user's selection, fieldGraphPage tells the host the book
+  // changed, quiet leaves out the per-field usage event.
+  void doInsertDataField(KxWebViewJSContext& context, bool fieldListPage, bool fieldGraphPage, bool quiet);
+  void doDeleteDataField(KxWebViewJSContext& context, bool fieldListPage, bool fieldGraphPage, bool quiet);
+  void doReplaceDataField(KxWebViewJSContext& context, bool fieldListPage, bool fieldGraphPage, bool quiet);
+  // fieldGraphPage lists the used fields in their order of arrival, else the placed fields
+  // in field-list order; only fieldListPage lists the filter fields.
+  void doFetchUsedFields(KxWebViewJSContext& context, bool fieldListPage, bool fieldGraphPage);
+  void sendUsedFields(bool fieldListPage, bool fieldGraphPage);
+
   QNetworkAccessManager* m_networkAccess = nullptr;
   QString m_analysisStatusCallback;
   QString m_understandDataCallback;
@@ -71,6 +95,11 @@ protected:
   QPointer<KxMainWindow> m_mainWindow;
   bool m_firstPick = true;
   quint8 m_lastPageFlags = 0;
+
+private:
+  // The window's analysis, or null with the failure answered.
+  ISmartAnalysis* analysisForEdit(KxWebViewJSContext& context);
+  void answerEdit(KxWebViewJSContext& context, ISmartAnalysis* analysis);
 };
 
 // Whether the active workbook's name cannot be used: empty or unreadable, longer than 218

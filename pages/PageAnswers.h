@@ -15,6 +15,10 @@ extern const char* const kNoAnalysis;
 extern const char* const kAnalysisNewFailed;
 extern const char* const kAnalysisSuccess;
 extern const char* const kAnalysisFailed;
+extern const char* const kNewSheetFailed;
+extern const char* const kFieldNotFound;
+extern const char* const kReplaceFailed;
+extern const char* const kGetFieldFailed;
 
 // {"status": false, "msg": message}
 Json::Value failureAnswer(const char* message);
@@ -26,5 +30,8 @@ QVariantMap resultMap(bool status, const QString& message);
 // Argument checks: the page sent a value of this type.
 bool isText(const QVariant& value);
 bool isMap(const QVariant& value);
+bool isBool(const QVariant& value);
+// A list whose every element is a text (an empty list too).
+bool isTextList(const QVariant& value);
 
 } // namespace pages

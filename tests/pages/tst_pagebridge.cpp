@@ -3,6 +3,7 @@
 // the add-on makes, the workbook-name check, and the widget's bridge and load events.
 
 #include "FakeAnalysis.h"
+#include "PageTestHost.h"
 
 #include "analysis/model/AnalysisState.h"
 #include "frame/KTavioUtils.h"
@@ -36,29 +37,6 @@ namespace {
 
 const QString kPageHost = QStringLiteral("https://pages.test:8443");
 const QString kPagePath = QStringLiteral("/project/beautify/beautifyqs/qschart/html/index-1.3.5.html#/");
-
-void setPageHost(const QString& value)
-{
-  KPluginsSettings settings;
-  settings.beginGroup(QStringLiteral("tavio"));
-  if (value.isNull())
-    settings.remove(QStringLiteral("pageHost"));
-  else
-    settings.setValue(QStringLiteral("pageHost"), value);
-}
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
-QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
-{
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = window->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
 
 // The {"callstatus": "ok", "result": R} text of an asynchronous answer, as R.
 QJsonObject resultOf(const zazirod::KxPageCallback& callback)
@@ -104,12 +82,7 @@ class TestPageBridge : public QObject
   // A field-list widget of the window whose page has loaded.
   std::unique_ptr<KQsSmartchartWebWidget> loadedWidget(int pageType = FieldListPage)
   {
-    auto widget = std::make_unique<KQsSmartchartWebWidget>(nullptr, m_window, pageType, 0);
-    widget->init(tavio::smartchartPageUrl(pageType), QStringLiteral("tavio"), true, 0);
-    if (!QTest::qWaitFor([&] { return widget->finishedLoadCount() == 1; }))
-      return nullptr;
-    widget->page()->clearRecords();
-    return widget;
+    return loadedPageWidget(m_window, pageType);
   }
 
   KxQsFieldListJsApi* fieldList(KQsSmartchartWebWidget* widget)
