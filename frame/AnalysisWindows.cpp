@@ -10,6 +10,8 @@
 #include "frame/SavedBookOptions.h"
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
+#include "pages/KxQsFieldGraphJsApi.h"
+#include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
 #include "pages/SmartchartPageType.h"
 #include "pages/SmartchartPageUrls.h"
@@ -126,6 +128,12 @@ void createFieldGraph(KxSmartChartCommand* controller)
   auto* overlay = new KQsFieldMapCanvs(window->getMdiArea(), window);
   controller->setOverlay(overlay);
   overlay->init(tavio::smartchartPageUrl(FieldGraphPage), QStringLiteral("tavio"), true, 0);
+  KxQsFieldListJsApi* fieldList = controller->dock() ? controller->dock()->fieldListJsApi() : nullptr;
+  auto* fieldGraph = qobject_cast<KxQsFieldGraphJsApi*>(overlay->jsApi());
+  // After each recognition result the field map hears which fields are in use.
+  if (fieldList && fieldGraph)
+    QObject::connect(fieldList, &KxQsFieldListJsApi::ReceiveData, fieldGraph,
+                     &KxQsSmartAnalysisJsApiBase::onReloadUsedFields);
 }
 
 void showFieldGraph(KxSmartChartCommand* controller)

@@ -34,8 +34,10 @@
 #include <qsom/IQsWorksheet.h>
 #include <qsom/QsHost.h>
 #include <zazirod/KxCommonJsApi.h>
+#include <zazirod/KxWebPage.h>
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -430,6 +432,31 @@ private slots:
     const QList<KDcInfoC::Event> events = eventsNamed(QStringLiteral("xo_qs_analyse_fieldmap"));
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().props.value(QStringLiteral("remaining_time")), QStringLiteral("4.5"));
+  }
+
+  void fieldMapHearsEachResultOnce()
+  {
+    // The field map's page is one the bridge answers.
+    ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QStringLiteral("https://pages.test"));
+    const auto noPageHost = qScopeGuard([] { ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QString()); });
+    start();
+    QVERIFY(recognized(sheet(0).get()));
+    KxQsFieldListJsApi* fieldList = m_controller->dock()->fieldListJsApi();
+    QVERIFY(fieldList);
+    const auto pushesOfOneResult = [&] {
+      KQsFieldMapCanvs* overlay = m_controller->overlay();
+      if (!overlay || !QTest::qWaitFor([&] { return overlay->finishedLoadCount() >= 1; }))
+        return -1;
+      overlay->page()->call(QStringLiteral("registerUpdateUsedFields"), {{"updateCallback", "onUsed"}},
+                            QStringLiteral("onRegistered"));
+      overlay->page()->clearRecords();
+      emit fieldList->ReceiveData();
+      return overlay->page()->callbacks(QStringLiteral("onUsed")).size();
+    };
+    QCOMPARE(pushesOfOneResult(), 1);
+    delete m_controller->overlay();
+    showFieldGraph(m_controller);
+    QCOMPARE(pushesOfOneResult(), 1);
   }
 
   void remainingTimeWithoutDock()
