@@ -446,8 +446,16 @@ private slots:
     const auto call = [&](const QString& op, const QVariantMap& args = {}) {
       return jsonOf(widget->page()->call(op, args).result);
     };
+    Listener listener;
+    connect(bridgeOf(widget.get()), SIGNAL(FieldDataChanged(BOOL)), &listener, SLOT(onFieldDataChanged(BOOL)));
+    // The host refuses the new sheet: nothing is placed and nothing changed.
+    documents()->faults().fail(QStringLiteral("IQsSheets::add"));
+    QCOMPARE(call(QStringLiteral("insertDataField"), {{"field", "Region"}}).value("msg").toString(),
+             QStringLiteral("new worksheet failed."));
+    QVERIFY(!analysis->hasAnalysisSheet());
     QCOMPARE(call(QStringLiteral("insertDataField"), {{"field", "Region"}}).value("status").toBool(), true);
     QVERIFY(analysis->hasAnalysisSheet());
+    QCOMPARE(listener.changes, QList<int>{1});
     QCOMPARE(activeSheetOf(m_window).get(), analysis->analysisSheet());
     QCOMPARE(call(QStringLiteral("insertDataField"), {{"field", "Amount"}}).value("status").toBool(), true);
     const QJsonObject used = call(QStringLiteral("fetchUsedFields"));
