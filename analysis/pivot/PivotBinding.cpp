@@ -66,8 +66,8 @@ bool KSmartAnalysis::syncPivotTable()
     if (state && state->isValid() != 0
         && listsState(m_appLogic.get(), qsWorksheet(record->sheet()).get(), state.get()))
       return false;
+    record->rebindPivotTable(nullptr);
   }
-  record->rebindPivotTable(nullptr);
   QsPtr<IQsPivotTable> replacement;
   if (findReplacementPivot(replacement.put()))
     record->rebindPivotTable(replacement.get());

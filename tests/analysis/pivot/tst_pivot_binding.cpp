@@ -27,6 +27,7 @@ class tst_PivotBinding : public QObject
 private slots:
   void livingTableStaysBound();
   void deletedTableIsLetGo();
+  void sheetWithoutTableKeepsItsReport();
   void tableOverTheAnalysedRangeAtA3IsBound();
   void tableFromAnotherRangeIsNeverBound();
   void undoOfTheFirstPickIsSeen();
@@ -66,6 +67,18 @@ void tst_PivotBinding::deletedTableIsLetGo()
   QCOMPARE(s.analysis.placedFieldNames(), QStringList());
   // Still unbound, and the check says so every time.
   QVERIFY(s.analysis.syncPivotTable());
+}
+
+void tst_PivotBinding::sheetWithoutTableKeepsItsReport()
+{
+  PivotTestHost env;
+  SalesAnalysis s(env);
+  QCOMPARE(s.analysis.newAnalysisSheet(), S_OK);
+  QJsonArray parts;
+  QCOMPARE(s.analysis.sheetUnderstanding()->loadParts(s.record()->sheet(), QJsonArray{QJsonObject()}, parts), S_OK);
+  // Nothing to let go: the check only looks for a table.
+  QVERIFY(s.analysis.syncPivotTable());
+  QCOMPARE(s.record()->understanding()->partCount(), 1);
 }
 
 void tst_PivotBinding::tableOverTheAnalysedRangeAtA3IsBound()
