@@ -254,6 +254,8 @@ Reply Router::answer(RequestContext& c)
         reply = answerCreate(c, actions);
     else if (key == QLatin1String("query"))
         reply = answerQuery(c, actions);
+    else if (key == QLatin1String("createPoll"))
+        reply = answerCreatePoll(actions);
     else
         reply = answerAnalyze(c, actions);
     applyHttpActions(actions, &reply);
@@ -392,6 +394,17 @@ Reply Router::answerCreate(RequestContext& c, const QList<Action>& actions)
     }
     c.exchange.responsePayload = task.payload;
     QJsonValue data = task.id;
+    if (const Action* a = find(actions, Kind::CreateData))
+        data = a->json;
+    Reply reply;
+    reply.body = compact(QJsonObject{{kResult, QStringLiteral("ok")}, {kData, data}});
+    return reply;
+}
+
+// Only scripted: {"result":"ok","data": the createData value (null without one)}.
+Reply Router::answerCreatePoll(const QList<Action>& actions)
+{
+    QJsonValue data;
     if (const Action* a = find(actions, Kind::CreateData))
         data = a->json;
     Reply reply;

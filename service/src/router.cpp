@@ -23,6 +23,8 @@ const Route kRoutes[] = {
     {"dataminingpivottable", "POST", "/api/v1/analyze/dataminingpivottable", true},
     {"dataunderstand", "POST", "/api/v1/analyze/dataunderstand", true},
     {"create", "POST", "/api/v1/async/create", true},
+    // Not served: a GET of the create address answers only what a test scripts for it.
+    {"createPoll", "GET", "/api/v1/async/create", false},
     {"query", "GET", "/api/v1/async/query", false},
 };
 
@@ -33,13 +35,19 @@ const QStringList& knownTasks()
     return tasks;
 }
 
-const Route* findRoute(const QString& path)
+// The route of that path and method, else the first of that path (its method is refused).
+const Route* findRoute(const QString& path, const QByteArray& method)
 {
+    const Route* onPath = nullptr;
     for (const Route& route : kRoutes) {
-        if (path == QLatin1String(route.path))
+        if (path != QLatin1String(route.path))
+            continue;
+        if (method == route.method)
             return &route;
+        if (!onPath)
+            onPath = &route;
     }
-    return nullptr;
+    return onPath;
 }
 
 bool isDecimal(const QByteArray& text)
@@ -145,21 +153,27 @@ void Router::markClientGone(qint64 seq)
 
 std::optional<Refusal> Router::runChecks(RequestContext& c)
 {
-    c.route = findRoute(c.exchange.path);
+    c.route = findRoute(c.exchange.path, c.request.method);
     if (!c.route)
         return refusal(404, "no_route", QStringLiteral("no route for this path"));
     c.exchange.routeKey = QString::fromLatin1(c.route->key);
-    if (c.request.method != c.route->method)
+    bool scriptedOnly = false;
+    if (is(c, "createPoll")) {
+        QMutexLocker lock(&m_state->mutex);
+        scriptedOnly = !m_state->hasActions(c.exchange.routeKey);
+    }
+    if (c.request.method != c.route->method || scriptedOnly)
         return refusal(405, "bad_method", QStringLiteral("method not allowed on this path"));
     c.exchange.signature = c.route->isSigned ? QStringLiteral("absent") : QStringLiteral("not_required");
 
     const bool post = qstrcmp(c.route->method, "POST") == 0;
     const bool create = is(c, "create");
     const bool query = is(c, "query");
+    const bool polled = query || is(c, "createPoll");
     std::optional<Refusal> r = checkClient(c);
     if (!r && !create)
         r = checkReqId(c, is(c, "teval") ? QString::fromUtf8(c.request.header("Xo-Task"))
-                           : query       ? QString()
+                           : polled      ? QString()
                                          : c.exchange.routeKey);
     if (!r && is(c, "teval"))
         r = checkTeval(c);

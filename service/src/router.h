@@ -78,6 +78,7 @@ private:
     Reply answerAnalyze(RequestContext& c, const QList<Action>& actions);
     Reply answerCreate(RequestContext& c, const QList<Action>& actions);
     Reply answerQuery(RequestContext& c, const QList<Action>& actions);
+    Reply answerCreatePoll(const QList<Action>& actions);
     void finish(RequestContext& c, const Reply& reply);
 
     std::shared_ptr<SharedState> m_state;

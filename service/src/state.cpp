@@ -36,6 +36,11 @@ QList<Action> SharedState::takeActions(const QString& routeKey, const std::funct
     return actions;
 }
 
+bool SharedState::hasActions(const QString& routeKey) const
+{
+    return !scripts.value(routeKey).isEmpty() || !config.defaultActions.value(routeKey).isEmpty();
+}
+
 void SharedState::record(const Exchange& exchange)
 {
     ring.append(exchange);

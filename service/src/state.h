@@ -38,6 +38,8 @@ struct SharedState {
     QList<Action> takeActions(const QString& routeKey);
     // Only the scripted actions that `wanted` accepts; the others stay queued.
     QList<Action> takeActions(const QString& routeKey, const std::function<bool(const Action&)>& wanted);
+    // Whether a script or a default action waits for that route.
+    bool hasActions(const QString& routeKey) const;
     void record(const Exchange& exchange);
     void updateExchange(qint64 seq, const std::function<void(Exchange&)>& change);
     void expire(qint64 nowMs);

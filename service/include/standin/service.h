@@ -20,7 +20,9 @@
 //     service.script("teval", standin::Action::fields(QJsonObject{{"timeout", 1}}));
 //     service.script("datamining", standin::Action::corrupt("badPadding"), standin::Service::Sticky);
 //     service.clearScripts();
-// Route keys: teval, datamining, dataminingpivottable, dataunderstand, create, query.
+// Route keys: teval, datamining, dataminingpivottable, dataunderstand, create, query, and
+// createPoll (a GET of the create address: refused with 405 unless scripted, then answered
+// {"result":"ok","data": the createData value}).
 // Content actions on a task key (datamining...) also reach an asynchronous task of that task.
 //
 // Read what happened:
