@@ -58,7 +58,7 @@ bool gzipCompress(const QByteArray& input, QByteArray& out)
   return result == Z_STREAM_END;
 }
 
-bool gzipUncompress(const QByteArray& input, QByteArray& out)
+bool gzipUncompress(const QByteArray& input, QByteArray& out, qint64 maxOutputBytes)
 {
   out.clear();
   if (input.size() < 5) {
@@ -80,7 +80,13 @@ bool gzipUncompress(const QByteArray& input, QByteArray& out)
     stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
     stream.avail_out = InflateChunk;
     result = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer.constData(), InflateChunk - static_cast<int>(stream.avail_out));
+    const int produced = InflateChunk - static_cast<int>(stream.avail_out);
+    if (out.size() + qint64(produced) > maxOutputBytes) {
+      inflateEnd(&stream);
+      out.clear();
+      return false;
+    }
+    out.append(buffer.constData(), produced);
     next += given - stream.avail_in;
     remaining -= given - stream.avail_in;
     if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) {

@@ -4,6 +4,7 @@
 
 #include "qornet/KCommonHttpAccess.h"
 
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
@@ -107,8 +108,11 @@ void KxRunnerBase::watchReply(QNetworkReply* reply)
 {
   dropAccess();
   m_reply = reply;
+  m_answerTooLarge = false;
   m_access = new KCommonHttpAccess(reply, QString(), m_timeoutMs, this);
   connect(m_access.data(), &KCommonHttpAccess::done, this, &KxRunnerBase::_onRequestFinished);
+  if (reply)
+    connect(reply, &QNetworkReply::downloadProgress, this, &KxRunnerBase::_onDownloadProgress);
   QMetaObject::invokeMethod(this, "_httpGo", Qt::QueuedConnection);
   m_clock.start();
 }
@@ -129,12 +133,27 @@ void KxRunnerBase::_httpGo()
     m_access->go();
 }
 
+void KxRunnerBase::_onDownloadProgress(qint64 received, qint64 total)
+{
+  if (m_answerTooLarge || !m_reply || sender() != m_reply.data())
+    return;
+  if (received <= MaxAnswerBytes && total <= MaxAnswerBytes)
+    return;
+  // The access object reports the abort; the flag turns it into an answer without payload.
+  m_answerTooLarge = true;
+  m_reply->abort();
+}
+
 void KxRunnerBase::_onRequestFinished(KCommonHttpAccess* access)
 {
   RunnerResult result = RunnerNoTransport;
   const bool current = access && access == m_access;
   if (current) {
-    if (access->isTimeout()) {
+    if (m_answerTooLarge) {
+      // Nothing of it is kept; its readers find no payload, as in a corrupt answer.
+      m_answer = QJsonDocument(QJsonObject());
+      result = RunnerSuccess;
+    } else if (access->isTimeout()) {
       result = RunnerTimeout;
     } else if (access->isNetworkError()) {
       result = RunnerNetworkError;

@@ -48,7 +48,13 @@ public:
   bool stopTimer() override;
   void startTimer() override;
 
+  // An answer body longer than this is not read: the transfer is aborted and the answer
+  // counts as one without a payload (an empty JSON object, reported as a success).
+  static constexpr qint64 MaxAnswerBytes = 64LL * 1024 * 1024;
+
   QJsonDocument answerDocument() const { return m_answer; }
+  // The last answer was cut at MaxAnswerBytes.
+  bool answerTooLarge() const { return m_answerTooLarge; }
   // Of the last answer; 0 when unknown.
   int httpStatus() const { return m_httpStatus; }
   int networkError() const { return m_networkError; }
@@ -87,6 +93,7 @@ protected:
 private slots:
   void _onRequestFinished(KCommonHttpAccess* access);
   void _httpGo();
+  void _onDownloadProgress(qint64 received, qint64 total);
 
 private:
   QJsonDocument m_answer;
@@ -102,4 +109,5 @@ private:
   QElapsedTimer m_clock;
   int m_httpStatus = 0;
   int m_networkError = 0;
+  bool m_answerTooLarge = false;
 };

@@ -148,6 +148,11 @@ void KxTableRecognizeRunner::leaveAnalysis()
     analysis->removeListener(this);
 }
 
+bool KxTableRecognizeRunner::isIdle() const
+{
+  return !currentAccess() && !m_pollTimer.isActive() && !(m_checkRunner && m_checkRunner->currentAccess());
+}
+
 ISmartAnalysis* KxTableRecognizeRunner::managedAnalysis() const
 {
   if (!m_analysis || !smartAnalysisManager || !smartAnalysisManager->containsAnalysis(m_analysis))
@@ -174,9 +179,14 @@ bool KxTableRecognizeRunner::buildAndSend()
   QJsonObject document;
   switch (m_requestType) {
   case RecognizeTable: {
-    if (!m_analysis)
+    // The analysis may have ended while the runner waited, without cancelling it (another
+    // runner had become its listener).
+    ISmartAnalysis* analysis = managedAnalysis();
+    if (!analysis) {
+      cancel();
       return false;
-    const bool pivotSource = m_analysis->identifyTables(document);
+    }
+    const bool pivotSource = analysis->identifyTables(document);
     if (!self || m_cancelled)
       return true;  // nothing sent, nothing reported
     if (m_startTimeMs == 0)
@@ -241,6 +251,9 @@ void KxTableRecognizeRunner::prepareRequest(const QJsonObject& document)
   m_async = false;
   m_serverTimestamp = 0;
   m_pollTimer.stop();
+  m_pollClock.invalidate();
+  m_polled = false;
+  m_pollWindowClosing = false;
   dropAccess();  // a new request replaces one still under way
   m_baseUrl = tavio::serviceUrl();
   setAnswerDocument(QJsonDocument());
@@ -390,7 +403,7 @@ void KxTableRecognizeRunner::onReceiveDoneAsyncData(RunnerResult result, const Q
   if (m_reported)
     return;
   const bool polled = m_requestType == RecognizeTable || m_requestType == RecognizeUnderstand;
-  if (!m_async || !polled || result != RunnerSuccess) {
+  if (!m_async || !polled || result != RunnerSuccess || answerTooLarge()) {
     if (m_requestType == RecognizeTable)
       reportPageShow();
     report(result, answer);
@@ -401,6 +414,9 @@ void KxTableRecognizeRunner::onReceiveDoneAsyncData(RunnerResult result, const Q
 
 void KxTableRecognizeRunner::onAsyncAnswer(const QJsonDocument& answer)
 {
+  // The poll window opens with the first asynchronous answer, whichever address gave it.
+  if (!m_pollClock.isValid())
+    m_pollClock.start();
   const QJsonValue data = answer.object().value(QLatin1String("data"));
   if (data.isString() && !data.toString().isEmpty()) {
     startPolling(data.toString());
@@ -429,26 +445,31 @@ void KxTableRecognizeRunner::startPolling(const QString& taskId)
   queryUrl.setQuery(query);
   setUrl(queryUrl.toString(QUrl::FullyEncoded));
   setBody(QByteArray());
-  if (!m_pollClock.isValid())
-    m_pollClock.start();
-  doGetRequest();
+  // The query right after the create answer goes at once; a later one waits its turn.
+  if (m_polled)
+    scheduleNextPoll();
+  else
+    doGetRequest();
 }
 
 void KxTableRecognizeRunner::scheduleNextPoll()
 {
-  const qint64 remaining = m_pollLimitMs - (m_pollClock.isValid() ? m_pollClock.elapsed() : 0);
+  const qint64 remaining = m_pollLimitMs - m_pollClock.elapsed();
   if (remaining <= 0) {
     report(RunnerTimeout, answerDocument());
     return;
   }
-  m_pollTimer.start(static_cast<int>(qMin<qint64>(PollIntervalMs, remaining)));
+  // A poll only ever follows its answer by the full interval; when the window closes first,
+  // the timer ends the task there instead.
+  m_pollWindowClosing = remaining < PollIntervalMs;
+  m_pollTimer.start(static_cast<int>(m_pollWindowClosing ? remaining : PollIntervalMs));
 }
 
 void KxTableRecognizeRunner::onPollTimer()
 {
   if (m_reported)
     return;
-  if (m_pollClock.isValid() && m_pollClock.elapsed() >= m_pollLimitMs) {
+  if (m_pollWindowClosing) {
     report(RunnerTimeout, answerDocument());
     return;
   }
@@ -462,6 +483,7 @@ void KxTableRecognizeRunner::doGetRequest()
     emit done(RunnerNoTransport, answerDocument());
     return;
   }
+  m_polled = true;
   QNetworkRequest request{QUrl(url(), QUrl::StrictMode)};
   if (!m_requestId.isEmpty())
     request.setRawHeader("Xo-Reqid", m_requestId.toLatin1());

@@ -105,6 +105,8 @@ public:
   // How long an asynchronous task is polled before it counts as timed out.
   int pollLimitMs() const { return m_pollLimitMs; }
   KxTableRecognizeCheckRunner* checkRunner() const { return m_checkRunner; }
+  // No transfer, admission check or poll is pending: nothing can report any more.
+  bool isIdle() const;
 
   // The service's address for a path, from the add-on's settings.
   static QString serviceUrl(const QString& path);
@@ -164,6 +166,9 @@ private:
   qint64 m_signatureTs = 0;
   bool m_reported = false;
   int m_pollLimitMs = DefaultPollLimitMs;
+  // Started by the first asynchronous answer; the window is m_pollLimitMs long.
   QElapsedTimer m_pollClock;
+  bool m_polled = false;             // a polling GET was sent
+  bool m_pollWindowClosing = false;  // the pending timer ends the window, no poll follows
   QTimer m_pollTimer;
 };

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <zlib.h>
+
 Q_DECLARE_METATYPE(HRESULT)
 
 namespace {
@@ -68,6 +70,33 @@ QByteArray resultText(const zazirod::KxPageCallback& callback)
 }
 
 const QByteArray kTables = R"([{"label":"Table1"}])";
+
+// A gzip stream of a JSON array padded with `blanks` spaces, deflated piece by piece so the
+// plain text never exists in memory: a few hundred kilobytes that inflate past any cap.
+QByteArray inflationBomb(qint64 blanks)
+{
+  z_stream stream{};
+  deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  QByteArray out;
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  const auto feed = [&](const QByteArray& piece, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+    stream.avail_in = uInt(piece.size());
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+      stream.avail_out = uInt(buffer.size());
+      deflate(&stream, flush);
+      out.append(buffer.constData(), buffer.size() - int(stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  feed(kTables, Z_NO_FLUSH);
+  const QByteArray spaces(1 << 20, ' ');
+  for (qint64 fed = 0; fed < blanks; fed += spaces.size())
+    feed(spaces, Z_NO_FLUSH);
+  feed(QByteArray(), Z_FINISH);
+  deflateEnd(&stream);
+  return out;
+}
 
 } // namespace
 
@@ -214,6 +243,20 @@ private slots:
     QCOMPARE(m_managed->manager.current, nullptr);
     QCOMPARE(failReasons(), quietState == 0 ? QStringList() : QStringList{QStringLiteral("cleandata_fail")});
     QVERIFY(Host::instance()->usageEvents()->events(QStringLiteral("xo_qs_analyse_start")).isEmpty());
+  }
+
+  // A payload that inflates past 256 MiB is as undecodable as a corrupt one.
+  void inflationBombIsUndecodable()
+  {
+    const QJsonDocument answer = QJsonDocument::fromJson(
+        R"({"data":{"datamining_cipher":")" + encryptPayload(inflationBomb(MaxInflatedAnswerBytes)).toLatin1() + R"("}})");
+    QJsonArray tables;
+    QCOMPARE(pages::openDataminingAnswer(answer, tables), int(AnalysisDecodeFailed));
+    QVERIFY(tables.isEmpty());
+    // The same payload a little shorter decodes.
+    const QJsonDocument smaller = QJsonDocument::fromJson(
+        R"({"data":{"datamining_cipher":")" + encryptPayload(inflationBomb(1 << 20)).toLatin1() + R"("}})");
+    QCOMPARE(pages::openDataminingAnswer(smaller, tables), int(AnalysisAccepted));
   }
 
   void withoutAnalysis()

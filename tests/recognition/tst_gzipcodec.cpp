@@ -64,6 +64,8 @@ private slots:
   void truncated();
   void corrupt_data();
   void corrupt();
+  void outputCap_data();
+  void outputCap();
 };
 
 void TestGzipCodec::roundTrip_data()
@@ -183,6 +185,29 @@ void TestGzipCodec::corrupt()
   QByteArray out;
   QVERIFY(!gzipUncompress(stream, out));
   QVERIFY(out.isEmpty());
+}
+
+void TestGzipCodec::outputCap_data()
+{
+  QTest::addColumn<int>("size");
+  QTest::addColumn<qint64>("cap");
+  QTest::newRow("below the cap") << 100000 << qint64(100001);
+  QTest::newRow("exactly the cap") << 100000 << qint64(100000);
+  QTest::newRow("one byte past the cap") << 100000 << qint64(99999);
+  QTest::newRow("past the cap in its first chunk") << 100000 << qint64(10);
+  QTest::newRow("empty under a zero cap") << 0 << qint64(0);
+}
+
+// Past the cap nothing is kept; up to it the data comes back whole.
+void TestGzipCodec::outputCap()
+{
+  QFETCH(int, size);
+  QFETCH(qint64, cap);
+  const QByteArray input = randomBytes(size);
+  QByteArray out("stale");
+  const bool fits = size <= cap;
+  QCOMPARE(gzipUncompress(gzipped(input), out, cap), fits);
+  QCOMPARE(out, fits ? input : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestGzipCodec)

@@ -82,6 +82,8 @@ private slots:
   void cancelDuringIdentification();
   void lateAnswerAfterAnalysisEnded_data();
   void lateAnswerAfterAnalysisEnded();
+  void analysisEndsBehindAReplacedListener_data();
+  void analysisEndsBehindAReplacedListener();
   void duplicateUnderstanding_data();
   void duplicateUnderstanding();
   void understandingWaitsWhileWriting();
@@ -356,6 +358,50 @@ void TestRecognizeQueue::lateAnswerAfterAnalysisEnded()
   runner->release();
   runDeferredDeletes();
   QVERIFY(!runner);
+}
+
+void TestRecognizeQueue::analysisEndsBehindAReplacedListener_data()
+{
+  QTest::addColumn<bool>("atTheService");
+  QTest::newRow("waiting in the queue") << false;
+  QTest::newRow("at the service") << true;
+}
+
+// A second runner became the analysis's listener, so the analysis's end cancels only that
+// one: the first must find out for itself that its analysis is gone.
+void TestRecognizeQueue::analysisEndsBehindAReplacedListener()
+{
+  QFETCH(bool, atTheService);
+  m_fixture->service->script("datamining", Action::delay(800));
+  ProbeAnalysis* analysis = newAnalysis(numberTable(5, 3));
+  KxTableRecognizeRunner* first = newRunner(analysis);
+  QSignalSpy reports(first, &KxTableRecognizeRunner::receiveDone);
+  first->startTask(RecognizeTable, m_network.get(), nullptr);
+  if (atTheService)
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->service->counters().value(QStringLiteral("datamining")), 1, 10000);
+  KxTableRecognizeRunner* second = newRunner(analysis);
+  QCOMPARE(analysis->listener(), static_cast<ISmartAnalysisListener*>(second));
+
+  m_manager->removeAnalysis(analysis);
+  QVERIFY(second->isCancelled());
+  if (atTheService) {
+    // Its answer still comes once; the analysis it names is not held any more.
+    QVERIFY(reports.wait(10000));
+    QCOMPARE(m_probe.identifications, 1);
+    QVERIFY(!m_manager->containsAnalysis(first->analysis()));
+  } else {
+    QTRY_VERIFY_WITH_TIMEOUT(!GetTableRecogTasks::instance()->currentRunner()
+                                 && GetTableRecogTasks::instance()->waitingCount() == 0,
+                             10000);
+    QCOMPARE(m_probe.identifications, 0);
+    QVERIFY(first->isCancelled());
+    QCOMPARE(first->analysis(), nullptr);
+    QCOMPARE(m_fixture->service->counters().value(QStringLiteral("teval")), 0);
+  }
+  QVERIFY(first->isIdle());
+  QCOMPARE(reports.count(), atTheService ? 1 : 0);
+  first->release();
+  second->release();
 }
 
 void TestRecognizeQueue::duplicateUnderstanding_data()

@@ -1,6 +1,8 @@
 // The request runners against the stand-in service over real TLS.
 #include "ServiceFixture.h"
 
+#include "analysis/model/AnalysisState.h"
+#include "pages/DataminingAnswer.h"
 #include "recognition/Hmac.h"
 #include "recognition/KxTableRecognizeCheckRunner.h"
 #include "recognition/KxTableRecognizeRunner.h"
@@ -97,6 +99,10 @@ private slots:
   void badCreateAnswers_data();
   void badCreateAnswers();
   void pollingIsBounded();
+  void createAddressPollingIsBounded_data();
+  void createAddressPollingIsBounded();
+  void oversizedAnswerIsUndecodable_data();
+  void oversizedAnswerIsUndecodable();
   void pollFailures_data();
   void pollFailures();
   void admissionCheckTimesOut();
@@ -162,10 +168,13 @@ bool TestServiceProtocol::waitForReport(int timeoutMs)
   return !m_reports->isEmpty() || m_reports->wait(timeoutMs);
 }
 
+// Reports come only from transfers, the admission check and the poll timer: once none is
+// left, no second report can follow.
 void TestServiceProtocol::expectOneReport()
 {
-  QTest::qWait(200);
+  QCoreApplication::processEvents();
   QCOMPARE(m_reports->count(), 1);
+  QVERIFY(m_runner->isIdle());
 }
 
 void TestServiceProtocol::synchronousRequest_data()
@@ -299,8 +308,9 @@ void TestServiceProtocol::grantedTimeouts_data()
   QTest::addColumn<QJsonValue>("granted");
   QTest::addColumn<int>("requestMs");
   QTest::addColumn<int>("pollMs");
-  const int requestDefault = KxTableRecognizeRunner::DefaultTimeoutMs;
-  const int pollDefault = KxTableRecognizeRunner::DefaultPollLimitMs;
+  // A minute for the request, two minutes of polling.
+  const int requestDefault = 60000;
+  const int pollDefault = 120000;
   QTest::newRow("granted") << QJsonValue(7) << 7000 << 7000;
   QTest::newRow("none") << QJsonValue(0) << requestDefault << pollDefault;
   QTest::newRow("negative") << QJsonValue(-5) << requestDefault << pollDefault;
@@ -524,9 +534,83 @@ void TestServiceProtocol::pollingIsBounded()
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerTimeout);
-  // Ended by the granted second, not by the default limit.
-  QVERIFY(clock.elapsed() < KxTableRecognizeRunner::DefaultPollLimitMs / 2);
-  QVERIFY(m_fixture->service->counters().value("query") >= 1);
+  // Ended by the granted second, not by the two-minute default: the first query only.
+  QVERIFY(clock.elapsed() < 60000);
+  QCOMPARE(m_fixture->service->counters().value("query"), 1);
+  expectOneReport();
+}
+
+void TestServiceProtocol::createAddressPollingIsBounded_data()
+{
+  QTest::addColumn<int>("grantedS");
+  QTest::addColumn<int>("polls");
+  // Polls come 3 s after the previous answer: one fits in 4 s, none in 1 s.
+  QTest::newRow("four seconds granted") << 4 << 1;
+  QTest::newRow("one second granted") << 1 << 0;
+}
+
+// A create answer whose task runs on is polled at the create address itself; that polling
+// ends with a time-out once the granted time has passed since the create answer.
+void TestServiceProtocol::createAddressPollingIsBounded()
+{
+  QFETCH(int, grantedS);
+  QFETCH(int, polls);
+  const QJsonObject running{{"status", 1}};
+  m_fixture->service->script("teval", Action::async(0));
+  m_fixture->service->script("teval", Action::fields(QJsonObject{{"timeout", grantedS}}));
+  m_fixture->service->script("create", Action::createData(running));
+  m_fixture->service->script("createPoll", Action::createData(running), standin::Service::Sticky);
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerTimeout);
+  QCOMPARE(m_fixture->service->counters().value("createPoll"), polls);
+  QCOMPARE(m_fixture->service->counters().value("query"), 0);
+  if (polls > 0) {
+    const qint64 created = m_fixture->service->lastExchange("create").receivedMs;
+    const qint64 polled = m_fixture->service->lastExchange("createPoll").receivedMs;
+    QVERIFY2(polled - created >= 2900, qPrintable(QString::number(polled - created)));
+  }
+  expectOneReport();
+}
+
+void TestServiceProtocol::oversizedAnswerIsUndecodable_data()
+{
+  QTest::addColumn<QString>("route");
+  QTest::addColumn<bool>("async");
+  QTest::newRow("direct answer") << "datamining" << false;
+  QTest::newRow("asynchronous result") << "query" << true;
+}
+
+// An answer body past 64 MiB is cut off unread, even one that would decode: the runner
+// reports an answer without payload, which the recognition reads as undecodable.
+void TestServiceProtocol::oversizedAnswerIsUndecodable()
+{
+  QFETCH(QString, route);
+  QFETCH(bool, async);
+  QByteArray compressed;
+  QVERIFY(gzipCompress(QJsonDocument(standin::miningPayload(salesDocument(), false, {})).toJson(), compressed));
+  const QJsonObject plain{{"isPass", true}, {"data", QJsonObject{{"datamining_cipher", encryptPayload(compressed)}}}};
+  // A task's final "data" carries the answer beside its status.
+  QJsonObject finished = plain;
+  finished.insert("status", 2);
+  const QJsonObject delivered = async ? finished : plain;
+  QJsonArray tables;
+  QCOMPARE(pages::openDataminingAnswer(QJsonDocument(delivered), tables), int(AnalysisAccepted));
+  // Trailing blanks keep it valid JSON.
+  QJsonObject envelope = async ? QJsonObject{{"data", finished}} : plain;
+  envelope.insert("result", "ok");
+  const QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact)
+                          + QByteArray(KxRunnerBase::MaxAnswerBytes, ' ');
+  if (async)
+    m_fixture->service->script("teval", Action::async(0));
+  m_fixture->service->script(route, Action::replaceBody(body));
+  start(salesDocument());
+  QVERIFY(waitForReport());
+  QCOMPARE(result(), RunnerSuccess);
+  QVERIFY(m_runner->answerTooLarge());
+  QCOMPARE(answer(), QJsonDocument(QJsonObject()));
+  QCOMPARE(m_runner->answerDocument(), QJsonDocument(QJsonObject()));
+  QCOMPARE(pages::openDataminingAnswer(m_runner->answerDocument(), tables), int(AnalysisDecodeFailed));
   expectOneReport();
 }
 
@@ -549,22 +633,20 @@ void TestServiceProtocol::pollFailures()
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(int(result()), expected);
-  const int polls = m_fixture->service->counters().value("query");
-  QTest::qWait(3300);
-  QCOMPARE(m_reports->count(), 1);
-  QCOMPARE(m_fixture->service->counters().value("query"), polls);
+  expectOneReport();
 }
 
 // The check has its own fixed time-out; when it passes, the request ends as timed out.
 void TestServiceProtocol::admissionCheckTimesOut()
 {
-  m_fixture->service->script("teval", Action::delay(KxTableRecognizeCheckRunner::TimeoutMs + 1500));
+  // The check's time-out is 15 s.
+  m_fixture->service->script("teval", Action::delay(15000 + 1500));
   QElapsedTimer clock;
   clock.start();
   start(salesDocument());
-  QVERIFY(waitForReport(KxTableRecognizeCheckRunner::TimeoutMs + 60000));
+  QVERIFY(waitForReport(15000 + 60000));
   QCOMPARE(result(), RunnerTimeout);
-  QVERIFY(clock.elapsed() >= KxTableRecognizeCheckRunner::TimeoutMs - 100);
+  QVERIFY(clock.elapsed() >= 15000 - 100);
   QCOMPARE(answer(), QJsonDocument());
   expectOneReport();
   QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
@@ -612,8 +694,7 @@ void TestServiceProtocol::emptyCipherAbandonsTheCheck()
   start(salesDocument());
   QCOMPARE(m_reports->count(), 1);
   QCOMPARE(result(), RunnerNothingToSend);
-  QTest::qWait(500);
-  QCOMPARE(m_reports->count(), 1);
+  expectOneReport();
   QCOMPARE(m_checks->count(), 0);
   QCOMPARE(m_fixture->service->counters().value("datamining"), 0);
 }
