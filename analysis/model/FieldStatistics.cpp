@@ -170,15 +170,19 @@ void addDateGroupItems(KStringField* field, const IQsFilterItem* node, const QSt
   if (!field || !node)
     return;
   const QString text = qsStringFromBstr(node->text);
-  if (node->children.empty()) {
-    const QString key = prefix.contains(timeSeparator()) ? prefix : prefix + text;
-    field->addValue(key, node->count);
-    return;
-  }
+  // Once the path has reached the minutes, deeper levels add their counts under it.
+  const QString key = prefix.contains(timeSeparator()) ? prefix : prefix + text;
+  int counted = 0;
   for (const IQsFilterItem* child : node->children) {
-    if (child && child->kind == 4)
+    if (child && child->kind == 4) {
       addDateGroupItems(field, child, prefix + text);
+      counted += child->count;
+    }
   }
+  // What no date child holds (a value at 00:00 beside later times on its day, or a child
+  // of another kind) is a value of this node itself, so every row is counted once.
+  if (node->count > counted)
+    field->addValue(key, node->count - counted);
 }
 
 HRESULT readFilterItems(IQsFilter* filter, KDataFieldList* fields)

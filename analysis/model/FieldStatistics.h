@@ -30,7 +30,8 @@ HRESULT computeColumnStatistics(IQsCoreSheet* coreSheet, RANGE column, std::vect
 HRESULT readFilterItems(IQsFilter* filter, KDataFieldList* fields);
 
 // Adds the leaves of a date-tree node as values, their keys joined from the node texts
-// along the path (stopping at the time-of-day texts).
+// along the path (stopping at the time-of-day texts); rows of a node that none of its date
+// children holds are a value of the node itself.
 void addDateGroupItems(KStringField* field, const IQsFilterItem* node, const QString& prefix);
 
 // The filter object of a list object's AutoFilter; null while its buttons are hidden.

@@ -98,6 +98,9 @@ private slots:
   void failedTokenReleaseRaises();
   void textItemsWithBlanks();
   void twoYearsOfDailyDates();
+  void dateTimeItemsCountEveryValue_data();
+  void dateTimeItemsCountEveryValue();
+  void dateNodeRowsOutsideItsDateChildren();
   void existingCriteriaAreBackAfterwards();
   void listObjectButtonsHiddenAgain();
   void autoFilterMadeForTheMeasurementGoesAgain();
@@ -222,6 +225,55 @@ void tst_FieldStatistics::twoYearsOfDailyDates()
   QJsonObject json;
   field->toJson(json, -1);
   QCOMPARE(json.value("allCount").toInt(), 24);
+}
+
+void tst_FieldStatistics::dateTimeItemsCountEveryValue_data()
+{
+  QTest::addColumn<QStringList>("values");
+  QTest::addColumn<int>("items");
+  QTest::newRow("midnight beside later hours")
+      << QStringList{"2010/01/01 00:00", "2010/01/01 01:00", "2010/01/01 02:00"} << 3;
+  QTest::newRow("times through a day")
+      << QStringList{"2010/01/01 00:00", "2010/01/01 00:30", "2010/01/01 12:00", "2010/01/01 23:59"} << 4;
+  QTest::newRow("midnight twice") << QStringList{"2010/01/01 00:00", "2010/01/01 00:00", "2010/01/01 06:00"} << 2;
+  QTest::newRow("dates only") << QStringList{"2010/01/01", "2010/01/02", "2010/01/02"} << 2;
+  QTest::newRow("dates with and without times")
+      << QStringList{"2010/01/01", "2010/01/01 08:00", "2010/01/02", "2010/01/03 00:00", "2010/01/03 18:30", ""} << 6;
+}
+
+// Every non-empty cell of a date column is counted in exactly one item.
+void tst_FieldStatistics::dateTimeItemsCountEveryValue()
+{
+  QFETCH(QStringList, values);
+  QFETCH(int, items);
+  AnalysisHost env;
+  Table t = makeTable(env, columnTable("When", values));
+  auto* field = addText(t, std::make_unique<KDateField>(1, QStringLiteral("When"), DateGroupYearMonthDay));
+  QCOMPARE(t.data->profileTextFields(), S_OK);
+  int counted = 0;
+  for (int i = 0; i < field->items().size(); ++i)
+    counted += field->items().at(i).count;
+  QCOMPARE(counted, int(values.size()));
+  QCOMPARE(field->items().size(), items);
+}
+
+// A node's rows that its date children do not hold (a child of another kind, or none for
+// them) still count, under the node's own key.
+void tst_FieldStatistics::dateNodeRowsOutsideItsDateChildren()
+{
+  const BStr year(QStringLiteral("2010年")), month(QStringLiteral("1月")), day(QStringLiteral("1日"));
+  const BStr hour(QStringLiteral(" 1")), minute(QStringLiteral(":00")), other(QStringLiteral("x"));
+  IQsFilterItem minuteNode{{}, 4, minute.get(), 1};
+  IQsFilterItem hourNode{{&minuteNode}, 4, hour.get(), 1};
+  IQsFilterItem otherNode{{}, 3, other.get(), 1};
+  IQsFilterItem dayNode{{&hourNode, &otherNode}, 4, day.get(), 3};
+  IQsFilterItem monthNode{{&dayNode}, 4, month.get(), 3};
+  IQsFilterItem yearNode{{&monthNode}, 4, year.get(), 3};
+  KStringField field(0, QStringLiteral("When"));
+  addDateGroupItems(&field, &yearNode, QString());
+  QCOMPARE(field.items().size(), 2);
+  QCOMPARE(countOf(field.items(), QStringLiteral("2010年1月1日 1:00")), 1);
+  QCOMPARE(countOf(field.items(), QStringLiteral("2010年1月1日")), 2);
 }
 
 void tst_FieldStatistics::existingCriteriaAreBackAfterwards()
