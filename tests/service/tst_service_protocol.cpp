@@ -355,8 +355,7 @@ private slots:
         const standin::Exchange e = m_service->exchanges().value(0);
         QCOMPARE(e.failedCheck, code);
         QCOMPARE(e.status, status);
-        if (!msgPart.isEmpty())
-            QCOMPARE(e.decodeStage, msgPart);
+        QCOMPARE(e.decodeStage, msgPart);
     }
 
     void admissionAnswerCarriesAllKeys()
@@ -581,19 +580,21 @@ private slots:
         QTest::addColumn<Action>("action");
         QTest::addColumn<QStringList>("dataKeys");  // "-" when "data" is not an object
         QTest::addColumn<QJsonValue>("isPass");     // undefined when absent
-        QTest::addColumn<QString>("payload");       // expected decoded payload, "" to skip, "undecodable"
+        // The payload under the last data key: its compact JSON, "mining" for the table's honest
+        // payload, "undecodable", or "-" when no data key holds a cipher.
+        QTest::addColumn<QString>("payload");
 
-        QTest::newRow("refuse") << Action::refuse() << QStringList{"datamining_cipher"} << QJsonValue(false) << "";
-        QTest::newRow("omitIsPass") << Action::omitIsPass() << QStringList{"datamining_cipher"} << QJsonValue(QJsonValue::Undefined) << "";
+        QTest::newRow("refuse") << Action::refuse() << QStringList{"datamining_cipher"} << QJsonValue(false) << "mining";
+        QTest::newRow("omitIsPass") << Action::omitIsPass() << QStringList{"datamining_cipher"} << QJsonValue(QJsonValue::Undefined) << "mining";
         QTest::newRow("emptyPayload") << Action::emptyPayload() << QStringList{"datamining_cipher"} << QJsonValue(true) << "[]";
         QTest::newRow("wrongShape") << Action::wrongShape() << QStringList{"datamining_cipher"} << QJsonValue(true) << "{}";
         QTest::newRow("replacePayload") << Action::replacePayload(QJsonArray{1, 2}) << QStringList{"datamining_cipher"}
                                         << QJsonValue(true) << "[1,2]";
-        QTest::newRow("pivotKeyOnly") << Action::pivotKeyOnly() << QStringList{"dataminingpivottable_cipher"} << QJsonValue(true) << "";
+        QTest::newRow("pivotKeyOnly") << Action::pivotKeyOnly() << QStringList{"dataminingpivottable_cipher"} << QJsonValue(true) << "mining";
         QTest::newRow("nullDataminingKey") << Action::nullDataminingKey()
-                                           << QStringList{"datamining_cipher", "dataminingpivottable_cipher"} << QJsonValue(true) << "";
-        QTest::newRow("noDataKey") << Action::noDataKey() << QStringList{} << QJsonValue(true) << "";
-        QTest::newRow("dataNotObject") << Action::dataNotObject() << QStringList{"-"} << QJsonValue(true) << "";
+                                           << QStringList{"datamining_cipher", "dataminingpivottable_cipher"} << QJsonValue(true) << "mining";
+        QTest::newRow("noDataKey") << Action::noDataKey() << QStringList{} << QJsonValue(true) << "-";
+        QTest::newRow("dataNotObject") << Action::dataNotObject() << QStringList{"-"} << QJsonValue(true) << "-";
         QTest::newRow("corrupt") << Action::corrupt("badPadding") << QStringList{"datamining_cipher"} << QJsonValue(true) << "undecodable";
     }
 
@@ -613,10 +614,16 @@ private slots:
         QCOMPARE(result.json.value("isPass"), isPass);
         if (action.kind == Action::Kind::NullDataminingKey)
             QVERIFY(result.data().value("datamining_cipher").isNull());
-        if (payload == "undecodable") {
-            QVERIFY(answerPayload(result, "datamining_cipher").isNull());
-        } else if (!payload.isEmpty()) {
-            QCOMPARE(answerPayload(result, "datamining_cipher").toJson(QJsonDocument::Compact), payload.toUtf8());
+        const QString cipherKey = dataKeys.value(dataKeys.size() - 1);
+        if (payload == "-") {
+            QVERIFY(cipherKey.isEmpty() || cipherKey == "-");
+        } else if (payload == "undecodable") {
+            QVERIFY(answerPayload(result, cipherKey).isNull());
+        } else if (payload == "mining") {
+            QCOMPARE(answerPayload(result, cipherKey).array(),
+                     standin::miningPayload(standin::fixtures::salesIdentification(), false, {}));
+        } else {
+            QCOMPARE(answerPayload(result, cipherKey).toJson(QJsonDocument::Compact), payload.toUtf8());
         }
     }
 
