@@ -237,7 +237,8 @@ void TestRecognizeQueue::oneIdentificationAtATime()
   }
   QCOMPARE(GetTableRecogTasks::instance()->waitingCount(), 3);
 
-  QTRY_COMPARE_WITH_TIMEOUT(reportTimes.size(), 3, 20000);
+  // Generous: it returns as soon as the three are there; a loaded sanitizer run is slow.
+  QTRY_COMPARE_WITH_TIMEOUT(reportTimes.size(), 3, 120000);
   QCOMPARE(m_probe.identifications, 3);
   QCOMPARE(m_probe.maxInside, 1);
   // Every document was built and sent before the first answer came back: the three
