@@ -226,10 +226,11 @@ void TestRecognizeQueue::oneIdentificationAtATime()
   m_fixture->service->script("datamining", Action::delay(1500), 3);
   QList<KxTableRecognizeRunner*> runners;
   QList<qint64> reportTimes;
+  QList<RunnerResult> results;
   for (int i = 0; i < 3; ++i) {
     KxTableRecognizeRunner* runner = newRunner(newAnalysis(numberTable(110, 10)));
-    connect(runner, &KxTableRecognizeRunner::receiveDone, this, [&reportTimes](RunnerResult result) {
-      QCOMPARE(result, RunnerSuccess);
+    connect(runner, &KxTableRecognizeRunner::receiveDone, this, [&reportTimes, &results](RunnerResult result) {
+      results << result;
       reportTimes << QDateTime::currentMSecsSinceEpoch();
     });
     runners << runner;
@@ -239,6 +240,7 @@ void TestRecognizeQueue::oneIdentificationAtATime()
 
   // Generous: it returns as soon as the three are there; a loaded sanitizer run is slow.
   QTRY_COMPARE_WITH_TIMEOUT(reportTimes.size(), 3, 120000);
+  QCOMPARE(results, (QList<RunnerResult>{RunnerSuccess, RunnerSuccess, RunnerSuccess}));
   QCOMPARE(m_probe.identifications, 3);
   QCOMPARE(m_probe.maxInside, 1);
   // Every document was built and sent before the first answer came back: the three
