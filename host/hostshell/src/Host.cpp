@@ -13,6 +13,7 @@
 #include <qor/KxSettings.h>
 #include <qor/KListCommand.h>
 #include <qsom/KQsCoreApplication.h>
+#include <qsom/QsHost.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -138,6 +139,15 @@ void Host::generalUpdate()
   processEvents();
 }
 
+void Host::userAction(const std::function<void()>& action)
+{
+  if (action)
+    action();
+  for (KxMainWindow* window : windows())
+    refreshRibbon(window);
+  generalUpdate();
+}
+
 void Host::processEvents()
 {
   QCoreApplication::sendPostedEvents();
@@ -155,6 +165,16 @@ KxMainWindow* Host::newWindow()
   auto* window = new KxMainWindow;
   window->show();
   m_windows.append(window);
+  // Its core window is active already: only the framework learns of the new current window.
+  m_app->setCurrentMainWindow(window, false);
+  return window;
+}
+
+KxMainWindow* Host::newWindow(IQsWorkbook* book)
+{
+  KxMainWindow* window = newWindow();
+  if (QsHost* documents = QsHost::of(m_app->coreApplication()); documents && window->coreMainWindow())
+    documents->moveWorkbook(book, window->coreMainWindow());
   return window;
 }
 

@@ -157,11 +157,11 @@ KxMainWindow* KxApplication::currentMainWindow() const
   return windows.isEmpty() ? nullptr : windows.first();
 }
 
-void KxApplication::setCurrentMainWindow(KxMainWindow* window)
+void KxApplication::setCurrentMainWindow(KxMainWindow* window, bool activateDocuments)
 {
   m_currentWindow = window;
   QsHost* documents = QsHost::of(coreApplication());
-  if (window && window->coreMainWindow() && documents)
+  if (activateDocuments && window && window->coreMainWindow() && documents)
     documents->activateWindow(window->coreMainWindow());
 }
 

@@ -2,6 +2,7 @@
 
 #include <qor/KCommands.h>
 #include <qor/KGridView.h>
+#include <qor/KPluginManager.h>
 #include <qor/KProxyCommand.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
@@ -57,6 +58,13 @@ KxMainWindow::KxMainWindow(QWidget* parent)
   documentLayout->setContentsMargins(0, 0, 0, 0);
   m_gridView = new KGridView(this, getMdiArea());
   documentLayout->addWidget(m_gridView);
+  KPluginManager* plugins = KPluginManager::getInstance();
+  if (plugins && plugins->isLoadFinished() && headerBar()) {
+    connect(headerBar()->subTabBar(), &KRbSubTabBar::currentIdxChanged, this, [this](int index) {
+      if (index == PluginSubTab && !m_ribbonLoader->isLoaded())
+        m_ribbonLoader->loadConfig(this, true);
+    });
+  }
 }
 
 KxMainWindow::~KxMainWindow()

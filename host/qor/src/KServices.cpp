@@ -131,6 +131,7 @@ void KRbSubTabBar::setCurrentIdx(int index)
   m_currentIdx = index;
   if (index < m_buttons.size())
     m_shownTab = nullptr;
+  emit currentIdxChanged(index);
 }
 
 KCommand* KRbSubTabBar::shownTab() const

@@ -559,9 +559,11 @@ HRESULT SheetsImpl::add(VARIANT before, VARIANT after, VARIANT, VARIANT, IQsWork
   const int id = m_book->addSheet(at, m_book->nextSheetName());
   SheetImpl* s = m_book->sheetObject(id);
   QsPtr<SheetImpl> keep = QsPtr<SheetImpl>::share(s);
-  m_book->core()->activateSheet(m_book.get(), id);
+  // A real host announces the sheet before it activates it: listeners see the new sheet
+  // while the previous one is still active.
+  m_book->core()->appNotify()->send(QsNotifyAdded, static_cast<IKWorksheet*>(s));
   if (m_book->isOpen())
-    m_book->core()->appNotify()->send(QsNotifyAdded, static_cast<IKWorksheet*>(s));
+    m_book->core()->activateSheet(m_book.get(), id);
   *out = keep.detach();
   return S_OK;
 }

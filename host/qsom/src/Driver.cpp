@@ -267,7 +267,18 @@ QString QsHost::shownText(IKMainWindow* window, int row0, int col0) const
 
 void QsHost::setViewDelayTurns(int turns)
 {
-  m_core->viewDelayTurns = std::max(0, turns);
+  m_core->viewDelayTurns = turns < 0 ? ViewNever : turns;
+}
+
+bool QsHost::moveWorkbook(IQsWorkbook* book, IKMainWindow* window)
+{
+  BookImpl* b = bookImpl(book);
+  auto* w = dynamic_cast<WindowImpl*>(window);
+  if (!b || !b->isOpen() || !w || w->opGone())
+    return false;
+  UserAction action(m_core, "drv::moveWorkbook");
+  m_core->moveBook(b, w);
+  return true;
 }
 
 int QsHost::viewDelayTurns() const
@@ -292,6 +303,19 @@ bool QsHost::deleteSheet(IQsWorksheet* sheet)
     return false;
   UserAction action(m_core, "drv::deleteSheet");
   return s->book()->removeSheet(s->id());
+}
+
+bool QsHost::renameSheet(IQsWorksheet* sheet, const QString& name)
+{
+  SheetImpl* s = sheetImpl(sheet);
+  if (!s)
+    return false;
+  UserAction action(m_core, "drv::renameSheet");
+  BStr text(name);
+  if (FAILED(s->setName(text.get())))
+    return false;
+  m_core->fire(SheetRenamedEvent, static_cast<IKWorksheet*>(s));
+  return true;
 }
 
 bool QsHost::select(IQsWorksheet* sheet, const QString& areas, int nonRangeIndex)

@@ -198,6 +198,11 @@ void HostCore::closeBook(BookImpl* book, bool fromWindow)
   if (!book || !book->isOpen())
     return;
   QsPtr<BookImpl> keep = QsPtr<BookImpl>::share(book);
+  // The user closes the workbook they look at: it is active while the host asks about it.
+  if (m_activeBook != book)
+    activateSheet(book, book->state().activeSheetId);
+  if (!book->isOpen())
+    return;
   fire(fromWindow ? EvBookClosedFromWindow : EvBookAboutToClose, static_cast<IQsWorkbook*>(book));
   if (!book->isOpen())
     return;
@@ -247,6 +252,22 @@ void HostCore::activeSheetChangedIn(BookImpl* book)
 {
   if (book == m_activeBook)
     fire(EvSheetSwitched, static_cast<IKWorksheet*>(book->sheetObject(book->state().activeSheetId)));
+}
+
+void HostCore::moveBook(BookImpl* book, WindowImpl* window)
+{
+  for (const QsPtr<WindowImpl>& w : m_windows) {
+    if (w.get() == window || w->book() != book)
+      continue;
+    BookImpl* next = nullptr;
+    for (const QsPtr<BookImpl>& b : m_books)
+      if (b.get() != book && b->isOpen())
+        next = b.get();
+    w->setBook(next);
+  }
+  window->setBook(book);
+  m_activeWindow = window;
+  activateSheet(book, book->state().activeSheetId);
 }
 
 SheetImpl* HostCore::activeSheet() const

@@ -123,6 +123,8 @@ public:
   void activateSheet(BookImpl* book, int sheetId);
   // After the active sheet of book changed by other means (delete, rollback).
   void activeSheetChangedIn(BookImpl* book);
+  // Shows the workbook in the window; the window that showed it shows another open one.
+  void moveBook(BookImpl* book, WindowImpl* window);
   SheetImpl* activeSheet() const;
 
   // Windows.

@@ -198,6 +198,8 @@ void WindowImpl::setViewLayout(double pixelsPerPoint, int scrollX, int scrollY)
 
 void WindowImpl::scheduleView(int turns)
 {
+  if (turns == QsHost::ViewNever)
+    return;
   if (turns <= 0) {
     if (!m_view && m_core)
       m_view = QsPtr<ViewImpl>::adopt(new ViewImpl(this));

@@ -8,6 +8,7 @@
 #include <qor/KHostLog.h>
 #include <qor/KPluginManager.h>
 #include <qor/KProxyCommand.h>
+#include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
 #include <qor/KxContextCategory.h>
 #include <qor/KxCustomRibbonExLoader.h>
@@ -194,6 +195,28 @@ private slots:
     loader->unLoadConfig(&window);
     QCOMPARE(loader->unloadCount(), 1);
     QVERIFY(!loader->isLoaded());
+  }
+
+  void laterWindowGetsPluginCommandsAtItsPluginTab()
+  {
+    QTemporaryDir dir;
+    const QString layout =
+        writeFile(dir, "rbtab.vuix", "<r><qs><command id='AiLater' class='TestCommand'/></qs></r>");
+    KPluginManager* plugins = KPluginManager::getInstance();
+    plugins->addPlugin("later", {{"ribbonLayout", layout}});
+    plugins->finishLoad();
+    KxMainWindow window;
+    QVERIFY(!window.commands()->findCommand("AiLater"));
+    KRbSubTabBar* bar = window.headerBar()->subTabBar();
+    bar->setCurrentIdx(2);
+    QVERIFY(!window.commands()->findCommand("AiLater"));
+    bar->setCurrentIdx(KxMainWindow::PluginSubTab);
+    QVERIFY(qobject_cast<TestCommand*>(window.commands()->findCommand("AiLater")));
+    bar->setCurrentIdx(0);
+    bar->setCurrentIdx(KxMainWindow::PluginSubTab);
+    QCOMPARE(window.getRibbonExLoader()->loadCount(), 1);
+    plugins->removePlugin("later");
+    plugins->resetLoad();
   }
 
   void loaderKeepsACommandThatTargetsItsProxy()

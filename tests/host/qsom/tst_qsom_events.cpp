@@ -65,7 +65,7 @@ private slots:
   void eventOrderOnSheetDelete();
   void eventOrderOnWorkbookClose();
   void eventDataChangesFireOncePerCallOrTransaction();
-  void eventNewSheetActivatesThenNotifies();
+  void eventNewSheetNotifiesThenActivates();
   void eventWindowsNotifyAndGetTheirViewLater();
   void eventFiltersMayRemoveThemselvesWhileNotified();
   void eventCloseFromWindowAndWindowSelection();
@@ -146,6 +146,14 @@ void TestQsomEvents::eventOrderOnWorkbookClose()
   QCOMPARE(active.seen, QStringList({"20001@One/A"}));
   QCOMPARE(activeSheetName(h), QStringLiteral("<none>"));
   QVERIFY(!h.host->closeWorkbook(one.get()));
+
+  // A workbook that is not active is activated before the host asks about closing it.
+  QsPtr<IQsWorkbook> three = h.open(QStringLiteral("book Three\nsheet C"));
+  QsPtr<IQsWorkbook> four = h.open(QStringLiteral("book Four\nsheet D"));
+  active.seen.clear();
+  QVERIFY(h.host->closeWorkbook(three.get()));
+  QCOMPARE(active.seen, QStringList({"8000f@Three/C", "8000a@Three/C", "20001@Three/C", "8000f@Four/D",
+                                     "8000a@Four/D"}));
   events->unadvise(&active);
 }
 
@@ -173,7 +181,7 @@ void TestQsomEvents::eventDataChangesFireOncePerCallOrTransaction()
   QCOMPARE(w.rec.log, QStringList());
 }
 
-void TestQsomEvents::eventNewSheetActivatesThenNotifies()
+void TestQsomEvents::eventNewSheetNotifiesThenActivates()
 {
   TestHost h;
   QsPtr<IQsWorkbook> book = h.open(QStringLiteral("sheet A"));
@@ -184,7 +192,8 @@ void TestQsomEvents::eventNewSheetActivatesThenNotifies()
   book->getWorksheets(sheets.put());
   QsPtr<IQsWorksheet> added;
   sheets->add(Variant().get(), Variant().get(), Variant().get(), Variant().get(), added.put());
-  QCOMPARE(w.rec.log, QStringList({"ev:8000a", "notify:15", "ev:4000a"}));
+  // Announced first, so a listener sees the sheet arrive while the old one is active.
+  QCOMPARE(w.rec.log, QStringList({"notify:15", "ev:8000a", "ev:4000a"}));
   QCOMPARE(static_cast<void*>(notified), static_cast<void*>(added.get()));
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class KDcInfoC;
@@ -15,6 +16,7 @@ class KxApplication;
 class KxMainWindow;
 class QTemporaryDir;
 struct IAiBeautifyTool;
+struct IQsWorkbook;
 
 struct HostOptions
 {
@@ -65,11 +67,18 @@ public:
   // What the host does after each user action: the general update event to the event
   // hub's receivers, then the posted events run.
   void generalUpdate();
+  // A user action as the host runs it: the action, a ribbon refresh of every window, the
+  // general update event, then the posted events.
+  void userAction(const std::function<void()>& action);
   // Runs posted events and zero-time timers.
   void processEvents();
 
   KxMainWindow* mainWindow();
+  // A new main window, made the current one (its core window notifies once).
   KxMainWindow* newWindow();
+  // The same, showing book, moved out of the window that showed it (as dragging its tab
+  // out does).
+  KxMainWindow* newWindow(IQsWorkbook* book);
   void closeWindow(KxMainWindow* window);
   // The window becomes the current one, for the framework and for the documents.
   void activateWindow(KxMainWindow* window);

@@ -22,6 +22,9 @@ public:
   // The command tab shown last, while it is current.
   KCommand* shownTab() const;
 
+signals:
+  void currentIdxChanged(int index);
+
 private:
   QList<QWidget*> m_buttons;
   QPointer<KCommand> m_shownTab;

@@ -33,7 +33,8 @@ public:
   QWidget* mainWindow() const;
   // The window the user works in (follows activation); the first window by default.
   KxMainWindow* currentMainWindow() const;
-  void setCurrentMainWindow(KxMainWindow* window);
+  // activateDocuments: the window's core window is activated too (notifying 15).
+  void setCurrentMainWindow(KxMainWindow* window, bool activateDocuments = true);
 
   // Stores or clears (null) the add-on's beautify tool; the host does not own it.
   void setAiBeautifyTool(IAiBeautifyTool* tool);

@@ -12,7 +12,9 @@ class KxTaskPaneContainer;
 // The spreadsheet main window. Every window starts with the proxies "AiSmartChart"
 // (KAiBeautifyProxyCommand) and "AiFieldGraph" (KProxyCommand) and the list commands
 // "tabwidget" (the ribbon's tabs) and "ClassicalTaskpane". With a spreadsheet core it has
-// a core window of its own, which it closes when it goes.
+// a core window of its own, which it closes when it goes. A window opened after plug-in
+// loading finished gets the plug-ins' commands the first time its sub-tab 4 (the tab that
+// holds them) becomes current.
 class KxMainWindow : public KMainWindow
 {
   Q_OBJECT
@@ -35,6 +37,7 @@ public:
   // The grid that fills the document area.
   KGridView* gridView() const { return m_gridView; }
   void setActiveDocIsCoop(bool coop) { m_activeDocCoop = coop; }
+  static constexpr int PluginSubTab = 4;
 
 private:
   KxCustomRibbonExLoader* m_ribbonLoader;

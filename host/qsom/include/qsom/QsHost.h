@@ -138,12 +138,20 @@ public:
   // IKGridGeometry::rangeRect, and the shown text of a cell of the sheet the window shows.
   HRESULT gridRect(IKMainWindow* window, const RANGE& area, RECT* out) const;
   QString shownText(IKMainWindow* window, int row0, int col0) const;
+  // ViewNever: windows created from now on never get their view.
+  static constexpr int ViewNever = -1;
   void setViewDelayTurns(int turns);
   int viewDelayTurns() const;
+  // The workbook moves into the window, as dragging its tab out does; the window it left
+  // shows its next workbook, or none. The workbook is activated.
+  bool moveWorkbook(IQsWorkbook* book, IKMainWindow* window);
 
   // --- user actions (each its own undo step) ---
   bool activate(IQsWorksheet* sheet);
   bool deleteSheet(IQsWorksheet* sheet);
+  // Renames the sheet and fires the rename event (SheetRenamedEvent, group 127).
+  bool renameSheet(IQsWorksheet* sheet, const QString& name);
+  static constexpr unsigned SheetRenamedEvent = 0x20005;
   // Areas such as "A1:B3,D5"; nonRangeIndex marks one area as a drawing object (no RANGE).
   bool select(IQsWorksheet* sheet, const QString& areas, int nonRangeIndex = -1);
   bool type(IQsWorksheet* sheet, const QString& cell, const QString& text);
