@@ -1,4 +1,5 @@
 // The test driver: QsHost's user actions and settings over the host core.
+#include "ChartImpl.h"
 #include "Fixture.h"
 #include "Window.h"
 #include "model/RefParser.h"
@@ -100,7 +101,10 @@ QString dumpBook(const BookImpl* book)
     for (quint64 k : keys) {
       const qsmodel::Cell& c = d.cells[k];
       const qsmodel::CellFormat& f = book->formats().at(c.formatId);
-      out << QStringLiteral("  %1 %2 [%3]").arg(rectText(qsmodel::cellAt(qsmodel::keyRow(k), qsmodel::keyCol(k))), cellText(c), f.key());
+      QString line = QStringLiteral("  %1 %2 [%3]").arg(rectText(qsmodel::cellAt(qsmodel::keyRow(k), qsmodel::keyCol(k))), cellText(c), f.key());
+      for (const qsmodel::CharRun& run : c.runs)
+        line += QStringLiteral(" run %1+%2:%3").arg(run.start).arg(run.length).arg(run.color, 8, 16, QLatin1Char('0'));
+      out << line;
     }
     QStringList merges;
     for (const auto& m : d.merges)
@@ -121,7 +125,14 @@ QString dumpBook(const BookImpl* book)
     QStringList sel;
     for (const auto& a : d.selection)
       sel << rectText(a);
-    out << QStringLiteral("  selection %1 active %2").arg(sel.join(QLatin1Char(',')), rectText(qsmodel::cellAt(d.activeRow, d.activeCol)));
+    QStringList options;
+    for (auto it = d.selectionOptions.constBegin(); it != d.selectionOptions.constEnd(); ++it)
+      options << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    std::sort(options.begin(), options.end());
+    out << QStringLiteral("  selection %1 active %2 options %3")
+               .arg(sel.join(QLatin1Char(',')), rectText(qsmodel::cellAt(d.activeRow, d.activeCol)), options.join(QLatin1Char(',')));
+    if (d.shapes)
+      out << qsmodel::dumpShapes(*d.shapes);
     if (d.autoFilter)
       out << QStringLiteral("  autofilter ") + filterText(*d.autoFilter);
     for (const auto& l : d.lists)
@@ -368,6 +379,22 @@ bool QsHost::setFormat(IQsWorksheet* sheet, const QString& range, const QString&
       f.numFmt = numFmt;
       qsmodel::setCellFormatId(*d, row, col, b->formats().intern(f));
     }
+  return true;
+}
+
+bool QsHost::addPicture(IQsWorksheet* sheet, double left, double top, double width, double height)
+{
+  SheetImpl* s = sheetImpl(sheet);
+  if (!s || left < 0 || top < 0 || width <= 0 || height <= 0)
+    return false;
+  UserAction action(m_core, "drv::addPicture");
+  qsmodel::ShapeData shape;
+  shape.kind = qsmodel::ShapeKind::Picture;
+  shape.left = left;
+  shape.top = top;
+  shape.width = width;
+  shape.height = height;
+  addShape(s, shape);
   return true;
 }
 

@@ -320,64 +320,6 @@ private:
   QsPtr<BookImpl> m_book;
 };
 
-class FontImpl final : public ComObject<IQsFont>
-{
-public:
-  FontImpl(SheetImpl* sheet, const CellRect& rect) : m_sheet(QsPtr<SheetImpl>::share(sheet)), m_rect(rect) {}
-  HRESULT setSize(VARIANT size) override
-  {
-    QS_OP_LIVE("IQsFont::setSize")
-    Variant points;
-    if (FAILED(VariantChangeType(points.ptr(), &size, 0, VT_R8)) || points.get().dblVal < 1 || points.get().dblVal > 409)
-      return E_INVALIDARG;
-    const auto height = std::uint16_t(qRound(points.get().dblVal * 20));
-    apply([height](qsmodel::CellFormat& f) { f.fontHeight = height; });
-    return S_OK;
-  }
-  HRESULT setName(BSTR name) override
-  {
-    QS_OP_LIVE("IQsFont::setName")
-    const QString n = fromBstr(name);
-    if (n.isEmpty())
-      return E_INVALIDARG;
-    apply([n](qsmodel::CellFormat& f) { f.fontName = n; });
-    return S_OK;
-  }
-  HRESULT getSize(double* out) override
-  {
-    QS_OP_LIVE_OUT("IQsFont::getSize", out)
-    *out = topLeft().fontHeight / 20.0;
-    return S_OK;
-  }
-  HRESULT getName(BSTR* out) override
-  {
-    QS_OP_LIVE_OUT("IQsFont::getName", out)
-    *out = toBstr(topLeft().fontName);
-    return S_OK;
-  }
-  HostCore* opCore() const { return m_sheet->opCore(); }
-  bool opGone() const { return m_sheet->opGone(); }
-
-private:
-  const qsmodel::CellFormat& topLeft() const
-  {
-    return m_sheet->book()->formats().at(qsmodel::cellFormatId(*m_sheet->data(), m_rect.r1, m_rect.c1));
-  }
-  void apply(const std::function<void(qsmodel::CellFormat&)>& change)
-  {
-    BookImpl* book = m_sheet->book();
-    qsmodel::SheetData* d = m_sheet->edit(EvFormatsChanged);
-    for (int r = m_rect.r1; r <= m_rect.r2; ++r)
-      for (int c = m_rect.c1; c <= m_rect.c2; ++c) {
-        qsmodel::CellFormat f = book->formats().at(qsmodel::cellFormatId(*d, r, c));
-        change(f);
-        qsmodel::setCellFormatId(*d, r, c, book->formats().intern(f));
-      }
-  }
-  QsPtr<SheetImpl> m_sheet;
-  CellRect m_rect;
-};
-
 } // namespace
 
 // --- model access ---
@@ -572,11 +514,6 @@ HRESULT dropPivotTablesIn(SheetImpl* sheet, const CellRect& rect)
   for (const PivotTableData& t : covered)
     storeTable(*d, t, true);
   return S_OK;
-}
-
-QsPtr<IQsFont> makeFont(SheetImpl* sheet, const CellRect& rect)
-{
-  return QsPtr<IQsFont>::adopt(new FontImpl(sheet, rect));
 }
 
 QString dumpPivots(const BookImpl* book)

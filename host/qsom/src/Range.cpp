@@ -1,5 +1,7 @@
 // Transient range objects over a sheet's cells.
-#include "Impl.h"
+#include "CellFormat.h"
+#include "VariantArgs.h"
+#include "model/SheetGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +14,6 @@ namespace {
 
 // Writes cell by cell are refused beyond this many cells (a whole-sheet value write).
 constexpr qint64 kMaxCellWrite = 4 * 1024 * 1024;
-
-bool isMissing(const VARIANT& v)
-{
-  return v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND);
-}
 
 class RangeImpl final : public ComObject<IQsRange>
 {
@@ -89,7 +86,7 @@ public:
     if (FAILED(VariantChangeType(r.ptr(), &rowIndex, 0, VT_I4)))
       return DISP_E_TYPEMISMATCH;
     int colNumber = 1;
-    if (!isMissing(colIndex)) {
+    if (!isMissingArg(colIndex)) {
       if (FAILED(VariantChangeType(c.ptr(), &colIndex, 0, VT_I4)))
         return DISP_E_TYPEMISMATCH;
       colNumber = c.get().lVal;
@@ -321,6 +318,78 @@ public:
   {
     QS_OP_LIVE_OUT("IQsRange::getTop", out)
     *out = qsmodel::rowTop(*m_sheet->data(), m_rect.r1);
+    return S_OK;
+  }
+  HRESULT getCharacters(VARIANT start, VARIANT length, IQsCharacters** out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getCharacters", out)
+    int first = 1;
+    int count = 0;
+    if (!intArg(start, &first) || !intArg(length, &count) || first < 1 || count < 0)
+      return E_INVALIDARG;
+    *out = makeCharacters(m_sheet.get(), m_rect.r1, m_rect.c1, first, count).detach();
+    return S_OK;
+  }
+  HRESULT getInterior(IQsInterior** out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getInterior", out)
+    *out = makeInterior(m_sheet.get(), m_rect).detach();
+    return S_OK;
+  }
+  HRESULT getBorders(IQsBorders** out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getBorders", out)
+    *out = makeBorders(m_sheet.get(), m_rect).detach();
+    return S_OK;
+  }
+  HRESULT setHorizontalAlignment(VARIANT alignment) override
+  {
+    QS_OP_LIVE("IQsRange::setHorizontalAlignment")
+    return qshost::setHorizontalAlignment(m_sheet.get(), m_rect, alignment);
+  }
+  HRESULT getHorizontalAlignment(int* out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getHorizontalAlignment", out)
+    *out = horizontalAlignment(m_sheet.get(), m_rect.r1, m_rect.c1);
+    return S_OK;
+  }
+  HRESULT setVerticalAlignment(VARIANT alignment) override
+  {
+    QS_OP_LIVE("IQsRange::setVerticalAlignment")
+    return qshost::setVerticalAlignment(m_sheet.get(), m_rect, alignment);
+  }
+  HRESULT getVerticalAlignment(int* out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getVerticalAlignment", out)
+    *out = cellFormatAt(m_sheet.get(), m_rect.r1, m_rect.c1).vAlign;
+    return S_OK;
+  }
+  HRESULT setBlockOption(VARIANT on) override
+  {
+    QS_OP_LIVE("IQsRange::setBlockOption")
+    return qshost::setBlockOption(m_sheet.get(), m_rect, on);
+  }
+  HRESULT getBlockOption(int* out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getBlockOption", out)
+    *out = cellFormatAt(m_sheet.get(), m_rect.r1, m_rect.c1).blockOption ? -1 : 0;
+    return S_OK;
+  }
+  HRESULT autoFit() override
+  {
+    QS_OP_LIVE("IQsRange::autoFit")
+    return qshost::autoFit(m_sheet.get(), m_rect);
+  }
+  HRESULT getColumnWidth(double* out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getColumnWidth", out)
+    *out = qsmodel::columnWidth(*m_sheet->data(), m_rect.c1);
+    return S_OK;
+  }
+  HRESULT getRowHeight(double* out) override
+  {
+    QS_OP_LIVE_OUT("IQsRange::getRowHeight", out)
+    *out = qsmodel::rowHeight(*m_sheet->data(), m_rect.r1);
     return S_OK;
   }
 

@@ -1,5 +1,5 @@
 // Worksheets, core sheets and books, selection areas, reference parsing.
-#include "Impl.h"
+#include "ChartImpl.h"
 #include "model/RefParser.h"
 
 #include <qsom/IQsPivot.h>
@@ -181,26 +181,6 @@ public:
 private:
   QsPtr<BookImpl> m_book;
   int m_sheetId;
-};
-
-// A sheet's shapes; none exist in this model yet.
-class ShapesImpl final : public ComObject<IQsShapes>
-{
-public:
-  HRESULT count(long* out) override
-  {
-    if (!out)
-      return E_POINTER;
-    *out = 0;
-    return S_OK;
-  }
-  HRESULT item(VARIANT, IQsShape** out) override
-  {
-    if (!out)
-      return E_POINTER;
-    *out = nullptr;
-    return DISP_E_BADINDEX;
-  }
 };
 
 class RefResultImpl final : public ComObject<IQsRefResult>
@@ -467,7 +447,7 @@ HRESULT SheetImpl::getPivotTables(VARIANT index, IUnknown** out)
 HRESULT SheetImpl::getShapes(int, IQsShapes** out)
 {
   QS_OP_LIVE_OUT("IQsWorksheet::getShapes", out)
-  *out = new ShapesImpl;
+  *out = makeShapes(this).detach();
   return S_OK;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The font of a block of cells.
+// The font of a block of cells, or of some characters of a cell (IQsCharacters).
 
 #include "IQsCore.h"
 
@@ -14,4 +14,13 @@ struct IQsFont : IUnknown
   // Of the top-left cell.
   virtual HRESULT getSize(double* out) = 0;
   virtual HRESULT getName(BSTR* out) = 0;
+  // VT_I4 -1 or 0 (or VT_BOOL).
+  virtual HRESULT setBold(VARIANT bold) = 0;
+  virtual HRESULT getBold(int* out) = 0;
+  // A colour (VT_I4 or any integer): 0xFF, then blue, green, red.
+  virtual HRESULT setColor(VARIANT colour) = 0;
+  virtual HRESULT getColor(quint32* out) = 0;
+  // A further font setting: 1 shows light text on the cell's fill.
+  virtual HRESULT setThemeColor(VARIANT value) = 0;
+  virtual HRESULT getThemeColor(int* out) = 0;
 };

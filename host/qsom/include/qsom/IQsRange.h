@@ -9,6 +9,34 @@ struct IQsListObject;
 struct IQsPivotTable;
 struct IQsFont;
 
+// Some characters of one cell's text; their colour is a run that lasts until the value changes.
+struct IQsCharacters : IUnknown
+{
+  QS_INTERFACE(IQsCharacters, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1042}")
+  // Only the colour applies to characters; the other font settings are E_NOTIMPL.
+  virtual HRESULT getFont(IQsFont** out) = 0;
+};
+
+// The fill of a block of cells.
+struct IQsInterior : IUnknown
+{
+  QS_INTERFACE(IQsInterior, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1043}")
+  // VT_I4 colour; -1 (xlNone -4142) removes the fill.
+  virtual HRESULT setColor(VARIANT colour) = 0;
+  virtual HRESULT getColor(quint32* out) = 0;
+};
+
+// The borders of a block of cells: every edge of every cell, inner lines included.
+struct IQsBorders : IUnknown
+{
+  QS_INTERFACE(IQsBorders, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1044}")
+  // VT_I4: 1 continuous, -4142 none, or another line style code.
+  virtual HRESULT setLineStyle(VARIANT style) = 0;
+  virtual HRESULT setColor(VARIANT colour) = 0;
+  virtual HRESULT getLineStyle(int* out) = 0;
+  virtual HRESULT getColor(quint32* out) = 0;
+};
+
 struct IQsRange : IKCoreObject
 {
   QS_INTERFACE(IQsRange, IKCoreObject, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1040}")
@@ -67,6 +95,25 @@ struct IQsRange : IKCoreObject
   // Points from the sheet origin.
   virtual HRESULT getLeft(double* out) = 0;
   virtual HRESULT getTop(double* out) = 0;
+  // Characters of the top-left cell: start (1-based) and length, VT_I4.
+  virtual HRESULT getCharacters(VARIANT start, VARIANT length, IQsCharacters** out) = 0;
+  virtual HRESULT getInterior(IQsInterior** out) = 0;
+  virtual HRESULT getBorders(IQsBorders** out) = 0;
+  // VT_I4: 1 general, -4131 left, -4108 centre, -4152 right.
+  virtual HRESULT setHorizontalAlignment(VARIANT alignment) = 0;
+  virtual HRESULT getHorizontalAlignment(int* out) = 0;
+  // VT_I4: -4160 top, -4108 centre, -4107 bottom.
+  virtual HRESULT setVerticalAlignment(VARIANT alignment) = 0;
+  virtual HRESULT getVerticalAlignment(int* out) = 0;
+  // A block setting kept with each cell's format (VT_I4 -1 or 0).
+  virtual HRESULT setBlockOption(VARIANT on) = 0;
+  virtual HRESULT getBlockOption(int* out) = 0;
+  // Whole rows: each row's height from the largest font in it; whole columns: each
+  // column's width from its longest shown text and its font. Other ranges: E_FAIL.
+  virtual HRESULT autoFit() = 0;
+  // Points.
+  virtual HRESULT getColumnWidth(double* out) = 0;
+  virtual HRESULT getRowHeight(double* out) = 0;
 };
 
 struct IQsRangeRef : IKCoreObject

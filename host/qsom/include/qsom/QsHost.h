@@ -157,6 +157,8 @@ public:
   bool type(IQsWorksheet* sheet, const QString& cell, const QString& text);
   bool setFormat(IQsWorksheet* sheet, const QString& range, const QString& numFmt);
   bool merge(IQsWorksheet* sheet, const QString& range);
+  // A picture at a point rectangle of the sheet (a shape that is not a chart).
+  bool addPicture(IQsWorksheet* sheet, double left, double top, double width, double height);
   bool hideRows(IQsWorksheet* sheet, int firstRow0, int count, bool hidden = true);
   // Columns [firstCol0, firstCol0 + count) get the width in points (0 to 255).
   bool setColumnWidth(IQsWorksheet* sheet, int firstCol0, int count, double points);

@@ -93,9 +93,10 @@ struct CellFormat
   bool bold = false;
   std::int32_t fontColor = 0;
   int themeColor = 0;
-  std::int32_t interiorColor = -1; // -1 = no fill
+  std::int64_t interiorColor = -1; // -1 = no fill, else the colour
   int borderStyle = 0;
   std::int32_t borderColor = 0;
+  bool blockOption = false;
 
   QString key() const;
   friend bool operator==(const CellFormat& a, const CellFormat& b) { return a.key() == b.key(); }
@@ -115,12 +116,21 @@ private:
   QHash<QString, int> m_ids;
 };
 
+// A colour over some characters of a cell's text (start 1-based).
+struct CharRun
+{
+  int start = 1;
+  int length = 0;
+  std::uint32_t color = 0;
+};
+
 struct Cell
 {
   CellValue value;
   int formatId = 0;
+  QVector<CharRun> runs; // dropped when the value changes
 
-  bool isBlank() const { return value.isEmpty() && formatId == 0; }
+  bool isBlank() const { return value.isEmpty() && formatId == 0 && runs.isEmpty(); }
 };
 
 inline quint64 cellKey(int r, int c)
@@ -185,6 +195,8 @@ struct ListObjectData
 // Pivot caches and tables (PivotModel.h), shared between snapshots until one changes.
 struct SheetPivots;
 struct PivotCaches;
+// Charts and pictures of a sheet (ChartModel.h), shared the same way.
+struct SheetShapes;
 
 struct SheetData
 {
@@ -204,6 +216,7 @@ struct SheetData
   std::optional<FilterData> autoFilter; // the sheet's AutoFilter outside list objects
   QVector<ListObjectData> lists;
   std::shared_ptr<const SheetPivots> pivots;
+  std::shared_ptr<const SheetShapes> shapes;
 };
 
 struct SheetState

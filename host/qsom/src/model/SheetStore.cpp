@@ -76,7 +76,7 @@ bool operator==(const CellValue& a, const CellValue& b)
 
 QString CellFormat::key() const
 {
-  return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6\x1f%7\x1f%8\x1f%9\x1f%10\x1f%11")
+  return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6\x1f%7\x1f%8\x1f%9\x1f%10\x1f%11\x1f%12")
       .arg(numFmt)
       .arg(hAlign)
       .arg(vAlign)
@@ -87,7 +87,8 @@ QString CellFormat::key() const
       .arg(themeColor)
       .arg(interiorColor)
       .arg(borderStyle)
-      .arg(borderColor);
+      .arg(borderColor)
+      .arg(blockOption ? 1 : 0);
 }
 
 FormatTable::FormatTable()
@@ -162,6 +163,8 @@ void setCellValue(SheetData& s, int r, int c, const CellValue& v)
 {
   const quint64 key = cellKey(r, c);
   Cell cell = s.cells.value(key);
+  if (cell.value != v)
+    cell.runs.clear();
   cell.value = v;
   storeOrDrop(s, key, cell);
 }
