@@ -9,6 +9,7 @@
 #include "analysis/datamining/TableAnalysisReader.h"
 #include "analysis/model/RolledBackTransaction.h"
 #include "analysis/pivot/PivotCreation.h"
+#include "analysis/report/ReportCells.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/RangeRecord.h"
 
@@ -174,10 +175,7 @@ bool headerCellsFilled(IQsRange* range, int count)
     Variant cell;
     if (FAILED(range->getCellItem(Variant::fromInt(1).get(), Variant::fromInt(col).get(), cell.put())))
       return false;
-    QsPtr<IUnknown> object = QsPtr<IUnknown>::share(cell.vt() == VT_DISPATCH || cell.vt() == VT_UNKNOWN
-                                                        ? cell.get().punkVal
-                                                        : nullptr);
-    QsPtr<IQsRange> cellRange = object.query<IQsRange>();
+    QsPtr<IQsRange> cellRange = qs_cast<IQsRange>(variantObject(cell));
     BStr text;
     if (!cellRange || FAILED(cellRange->getText(text.put())) || text.toQString().isEmpty())
       return false;

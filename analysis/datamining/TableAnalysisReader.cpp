@@ -7,6 +7,7 @@
 #include "analysis/model/DateGroupLevelDetect.h"
 #include "analysis/model/KDateField.h"
 #include "analysis/model/KStringField.h"
+#include "analysis/report/ReportCells.h"
 #include "analysis/understand/KRecommendUnderstand.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/RangeRecord.h"
@@ -157,10 +158,9 @@ void readHeaderText(QString& out, IQsFunctionObject* functions, IQsRange* range,
   if (!range)
     return;
   Variant item;
-  if (FAILED(range->getCellItem(Variant::fromInt(1).get(), Variant::fromInt(column + 1).get(), item.put()))
-      || (item.vt() != VT_DISPATCH && item.vt() != VT_UNKNOWN))
+  if (FAILED(range->getCellItem(Variant::fromInt(1).get(), Variant::fromInt(column + 1).get(), item.put())))
     return;
-  QsPtr<IQsRange> cell = qs_cast<IQsRange>(item.get().punkVal);
+  QsPtr<IQsRange> cell = qs_cast<IQsRange>(variantObject(item));
   if (!cell)
     return;
   if (functions && functions->testValue(item.get()) != VARIANT_FALSE) {

@@ -1,5 +1,7 @@
 #include "DateGroupLevelDetect.h"
 
+#include "analysis/report/ReportCells.h"
+
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
 #include <qsom/IQsRange.h>
@@ -20,9 +22,7 @@ bool readNumberFormat(IQsRange* range, long row, long col, QString* format)
   Variant cell;
   if (FAILED(range->getCellItem(Variant::fromInt(row).get(), Variant::fromInt(col).get(), cell.put())))
     return false;
-  if (cell.vt() != VT_DISPATCH && cell.vt() != VT_UNKNOWN)
-    return false;
-  QsPtr<IQsRange> cellRange = qs_cast<IQsRange>(cell.get().punkVal);
+  QsPtr<IQsRange> cellRange = qs_cast<IQsRange>(variantObject(cell));
   BStr text;
   if (!cellRange || FAILED(cellRange->getNumberFormat(text.put())))
     return false;

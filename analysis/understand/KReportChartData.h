@@ -10,6 +10,9 @@
 
 #include <vector>
 
+struct IQsWorksheet;
+struct RANGE;
+
 struct KChartXValues
 {
   QString name;
@@ -31,6 +34,14 @@ public:
   // Reads "chartType", "format", "xValuesList" and "yValuesList"; wrong types read as empty.
   void fromJson(const QJsonObject& chartData);
   HRESULT toJson(QJsonObject& out) const;
+
+  // A native chart at the cursor's cell (defined in analysis/report), made the active sheet
+  // first; the cursor moves below the chart. The answer is the styling's; skeleton, when
+  // given, receives the result of drawing the chart and its series before styling.
+  HRESULT writeNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, const QString& titleText,
+                           bool selectStart, HRESULT* skeleton = nullptr) const;
+  HRESULT createNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, const QString& titleText,
+                            bool selectStart, HRESULT* skeleton = nullptr) const;
 
   IUnknown* hostSheet() const { return m_hostSheet.get(); }
   // The host code of the service's chart type; 0 when the answer named none.

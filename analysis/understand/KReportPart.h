@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+struct IQsWorksheet;
+struct RANGE;
+
 // The id of the part at a 0-based position of its source list: "mountNode" and the 1-based number.
 QString reportPartId(int index);
 
@@ -45,6 +48,27 @@ public:
   QString analysisTypeForChart(const QString& chartType) const;
   QString conclusionForChart(const QString& chartType) const;
 
+  // Writing into the workbook (defined with the workbook writers in analysis/report). The
+  // cursor `at` starts as one cell; each writer leaves it where the next one starts.
+  //
+  // insertType "conclusion", "chart" or "table"; anything else writes everything. One undo
+  // step; a new sheet is added before it and removed again when the export fails. 1 when
+  // there was nothing to write.
+  HRESULT writeToSheet(const QString& chartType, const QString& insertType, bool isNewSheet, QString* newSheetName,
+                       bool selectStart) const;
+  HRESULT writeConclusion(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
+                          bool selectStart) const;
+  HRESULT writeTitleLine(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool selectStart) const;
+  // 1 without table rows.
+  HRESULT writeTableBlock(IQsWorksheet* sheet, RANGE& at, bool fitRows, bool fitColumns, bool blockOption,
+                          bool selectStart) const;
+  // A native chart, or a web shape for a type that cannot be drawn natively; 1 without chart
+  // data. skeleton, when given, receives the result of drawing the chart before styling.
+  HRESULT writeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone, bool selectStart,
+                     HRESULT* skeleton = nullptr) const;
+  HRESULT insertWebChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool showConclusion,
+                         bool selectStart) const;
+
   IUnknown* hostSheet() const { return m_hostSheet.get(); }
   const QString& partId() const { return m_partId; }
   const QString& conclusion() const { return m_conclusion; }
@@ -57,6 +81,9 @@ public:
   const std::vector<KChartTypeConclusion>& chartTypeConclusions() const { return m_chartTypeConclusions; }
 
 private:
+  // The writers of one export by insertType, from the start cell.
+  HRESULT writeParts(IQsWorksheet* sheet, const QString& chartType, const QString& insertType, RANGE& at,
+                     bool selectStart) const;
   const KChartTypeConclusion* alternativeFor(const QString& chartType) const;
 
   QsPtr<IUnknown> m_hostSheet;

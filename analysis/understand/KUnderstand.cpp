@@ -79,7 +79,7 @@ HRESULT KUnderstand::insertPart(const QString& partId, const QString& chartType,
   if (!part)
     return S_FALSE;
   if (!m_writer)
-    return E_NOTIMPL;
+    return part->writeToSheet(chartType, insertType, isNewSheet, newSheetName, selectStart);
   return m_writer->writePart(*part, chartType, insertType, isNewSheet, newSheetName, selectStart);
 }
 

@@ -55,7 +55,7 @@ public:
 
   IUnknown* hostSheet() const { return m_hostSheet.get(); }
 
-  // The writer that insertPart hands parts to; without one, inserting fails with E_NOTIMPL.
+  // The writer that insertPart hands parts to instead of writing them into the workbook.
   void setPartWriter(std::shared_ptr<IReportPartWriter> writer);
 
 protected:

@@ -308,7 +308,7 @@ void TestUnderstand::insertPart()
 {
   auto report = loadedSheetReport();
   QString newSheetName;
-  // Without a writer nothing can be written, and the failure says so.
+  // Without a writer of its own the part is written into its sheet, which this one is not.
   QVERIFY(FAILED(report->insertPart("mountNode2", "pie", "", true, &newSheetName, true)));
   QCOMPARE(report->isFirstInsert(), 0);
   QVERIFY(newSheetName.isEmpty());

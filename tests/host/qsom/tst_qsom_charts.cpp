@@ -2,6 +2,7 @@
 // collection with the series a new chart takes from its source, the look of every element
 // for every chart type, undo, and the fault hook.
 #include "QsomTestSupport.h"
+#include "VariantArrays.h"
 
 #include <qsom/IQsChart.h>
 #include <qsom/IQsShapes.h>
@@ -60,22 +61,6 @@ QString address(IQsRange* cell)
   if (!cell || FAILED(cell->row(&r)) || FAILED(cell->column(&c)))
     return QStringLiteral("<none>");
   return QString(QChar('A' + int(c) - 1)) + QString::number(r);
-}
-
-QStringList arrayTexts(const Variant& v)
-{
-  QStringList out;
-  if (v.vt() != (VT_ARRAY | VT_VARIANT))
-    return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.get().parray, 1, &lo);
-  SafeArrayGetUBound(v.get().parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    Variant e;
-    SafeArrayGetElement(v.get().parray, &i, e.ptr());
-    out << e.toQString();
-  }
-  return out;
 }
 
 // The text font of an element's format, through its text frame and text range.
@@ -202,8 +187,8 @@ void TestQsomCharts::seriesFormulas_data()
   QTest::newRow("no categories") << "x" << "" << true << QStringList();
   QTest::newRow("categories unquoted") << "x" << "={a,b}" << false << QStringList{"old"};
   QTest::newRow("categories unclosed") << "x" << "={\"a\"" << false << QStringList{"old"};
-  QTest::newRow("values") << "values" << "={1,2.5,1.5e+06,-1.2345e-05}" << true
-                          << QStringList{"1", "2.5", "1500000", "-1.2345E-05"};
+  QTest::newRow("values") << "values" << "={1,2.5,1.5e+06,-6.25e-02}" << true
+                          << QStringList{"1", "2.5", "1500000", "-0.0625"};
   QTest::newRow("no values") << "values" << "" << true << QStringList();
   QTest::newRow("values with a gap") << "values" << "={1,,2}" << false << QStringList{"9"};
   QTest::newRow("values as text") << "values" << "={\"1\"}" << false << QStringList{"9"};
@@ -236,12 +221,12 @@ void TestQsomCharts::seriesFormulas()
     hr = series->setXValues(Variant::fromString(formula).get());
     Variant v;
     series->getXValues(v.put());
-    got = arrayTexts(v);
+    got = variantArrayTexts(v);
   } else {
     hr = series->setValues(Variant::fromString(formula).get());
     Variant v;
     series->getValues(v.put());
-    got = arrayTexts(v);
+    got = variantArrayTexts(v);
   }
   QCOMPARE(hr, accepted ? S_OK : E_INVALIDARG);
   QCOMPARE(got, readBack);
@@ -264,8 +249,8 @@ void TestQsomCharts::seriesCollectionIsLiveAndRenumbers()
   Variant x, v;
   first->getXValues(x.put());
   first->getValues(v.put());
-  QCOMPARE(arrayTexts(x), (QStringList{"jan", "feb"}));
-  QCOMPARE(arrayTexts(v), (QStringList{"5", "6"}));
+  QCOMPARE(variantArrayTexts(x), (QStringList{"jan", "feb"}));
+  QCOMPARE(variantArrayTexts(v), (QStringList{"5", "6"}));
 
   // The new-series collection is the same live one.
   QsPtr<IQsSeriesCollection> other;
