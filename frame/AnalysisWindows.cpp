@@ -3,9 +3,11 @@
 #include "analysis/model/ISmartAnalysis.h"
 #include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/HostDocumentQueries.h"
+#include "frame/InterpretationPaneSteps.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartAnalysisContext.h"
+#include "frame/KxSmartAnalysisEventSink.h"
 #include "frame/KxSmartChartCommand.h"
 #include "frame/SavedBookOptions.h"
 #include "pages/KQsFieldMapCanvs.h"
@@ -134,6 +136,8 @@ void createFieldGraph(KxSmartChartCommand* controller)
   if (fieldList && fieldGraph)
     QObject::connect(fieldList, &KxQsFieldListJsApi::ReceiveData, fieldGraph,
                      &KxQsSmartAnalysisJsApiBase::onReloadUsedFields);
+  if (fieldList && fieldGraph && controller->sink())
+    QObject::connect(fieldGraph, SIGNAL(FieldDataChanged(BOOL)), controller->sink(), SLOT(onFieldDataChanged(BOOL)));
 }
 
 void showFieldGraph(KxSmartChartCommand* controller)
@@ -171,20 +175,31 @@ void closeFieldGraph(KxSmartChartCommand* controller)
   fieldMapShownAt = 0;
 }
 
-void closeSmartAnalysis(KxSmartChartCommand* controller, bool currentSheetOnly)
+KxSmartChartCommand* hideAnalysisUi(KxSmartChartCommand* controller)
 {
   KxApplication* app = KxApplication::instance();
   KxMainWindow* window = controller ? controller->window() : (app ? app->currentMainWindow() : nullptr);
   if (!controller)
     controller = smartChartCommand(window);
   if (!window || !controller)
-    return;
-
+    return nullptr;
+  KxTaskPaneContainer* container = window->taskpaneContainer();
+  if (container && container->taskTabbar() && hasPaneCommand(controller))
+    setInterpretationPaneVisible(controller, false);
   hideSmartAnalysisTab(contextTabOf(window), window);
   if (KQsSmartchartFieldlistPane* dock = controller->dock())
     dock->hide();
   if (controller->overlay())
     closeFieldGraph(controller);
+  return controller;
+}
+
+void closeSmartAnalysis(KxSmartChartCommand* controller, bool currentSheetOnly)
+{
+  controller = hideAnalysisUi(controller);
+  if (!controller)
+    return;
+  KxMainWindow* window = controller->window();
 
   if (smartAnalysisManager) {
     const QsPtr<IQsWorkbook> book = activeWorkbook();

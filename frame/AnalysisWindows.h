@@ -39,6 +39,9 @@ void showFieldGraph(KxSmartChartCommand* controller);
 // Hides the overlay and reports how long it was shown.
 void closeFieldGraph(KxSmartChartCommand* controller);
 
+// Hides the tab, the interpretation entry, the dock and the field map of the controller's
+// window (null: the current main window's); answers that controller, null for none.
+KxSmartChartCommand* hideAnalysisUi(KxSmartChartCommand* controller);
 // Ends the analysis of the application's active sheet (currentSheetOnly) or of its whole
 // workbook, and hides the analysis panes; null: the current main window's controller. The
 // workbook's saved option is written back when its last analysis ends.

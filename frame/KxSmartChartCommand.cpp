@@ -7,12 +7,14 @@
 #include "frame/HostDocumentQueries.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartAnalysisContext.h"
+#include "frame/KxSmartAnalysisEventSink.h"
 #include "frame/SavedBookOptions.h"
 #include "frame/TavioManager.h"
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
 
+#include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>
 #include <qor/KCommands.h>
 #include <qor/KProxyCommand.h>
@@ -77,7 +79,10 @@ KxSmartChartCommand::KxSmartChartCommand(KxMainWindow* window, QObject* parent)
     proxy->setTargetCommand(this);
 }
 
-KxSmartChartCommand::~KxSmartChartCommand() = default;
+KxSmartChartCommand::~KxSmartChartCommand()
+{
+  delete m_sink.data();
+}
 
 KCommand* KxSmartChartCommand::clone(QObject* host, QObject* parent) const
 {
@@ -97,6 +102,16 @@ KQsFieldMapCanvs* KxSmartChartCommand::overlay() const
 KxQsSmartAnalysisContext* KxSmartChartCommand::contextTab() const
 {
   return m_contextTab.data();
+}
+
+void KxSmartChartCommand::setContextTab(KxQsSmartAnalysisContext* tab)
+{
+  m_contextTab = tab;
+}
+
+KxSmartAnalysisEventSink* KxSmartChartCommand::sink() const
+{
+  return m_sink.data();
 }
 
 void KxSmartChartCommand::setOverlay(KQsFieldMapCanvs* overlay)
@@ -207,8 +222,13 @@ void KxSmartChartCommand::setupAnalysisPanes(KxMainWindow* window)
       emit m_dock->startRecognize();
   }
   m_dock->hide();
-  if (!m_fieldGraphCreated) {
-    m_fieldGraphCreated = true;
+  if (!m_sink) {
+    m_sink = new KxSmartAnalysisEventSink(window, this);
+    if (KxQsFieldListJsApi* fieldList = m_dock->fieldListJsApi())
+      connect(fieldList, SIGNAL(FieldDataChanged(BOOL)), m_sink.data(), SLOT(onFieldDataChanged(BOOL)));
+    if (KxApplication* app = KxApplication::instance())
+      connect(app->cloudSvrProxy(), &KCloudSvrProxy::loginStatusChanged, m_sink.data(),
+              &KxSmartAnalysisEventSink::onPlumeLoginStatusChanged);
     createFieldGraph(this);
   }
 }
@@ -220,4 +240,8 @@ void KxSmartChartCommand::onNoNetWorkClose()
   closeSmartAnalysis(this, true);
 }
 
-void KxSmartChartCommand::onSendUnderstand() {}
+void KxSmartChartCommand::onSendUnderstand()
+{
+  if (m_sink)
+    m_sink->setPendingUnderstand(false);
+}

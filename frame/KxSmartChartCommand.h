@@ -9,6 +9,7 @@
 class KQsFieldMapCanvs;
 class KQsSmartchartFieldlistPane;
 class KxQsSmartAnalysisContext;
+class KxSmartAnalysisEventSink;
 class SavedBookOptions;
 
 class KxSmartChartCommand : public KxQsSmartBaseCommand
@@ -32,6 +33,8 @@ public:
   KQsFieldMapCanvs* overlay() const;
   void setOverlay(KQsFieldMapCanvs* overlay);
   KxQsSmartAnalysisContext* contextTab() const;
+  void setContextTab(KxQsSmartAnalysisContext* tab);
+  KxSmartAnalysisEventSink* sink() const;
   SavedBookOptions* savedOptions() const { return m_savedOptions; }
   bool isIdle() const { return m_idle; }
 
@@ -45,12 +48,13 @@ private:
   void startAnalysis(KxMainWindow* window);
   KxQsSmartAnalysisContext* findContextTab(KxMainWindow* window);
 
+  // Also a child of the window, which may delete it first.
+  QPointer<KxSmartAnalysisEventSink> m_sink;
   QPointer<KQsSmartchartFieldlistPane> m_dock;
   QPointer<KQsFieldMapCanvs> m_overlay;
   SavedBookOptions* m_savedOptions;
   QPointer<KxQsSmartAnalysisContext> m_contextTab;
   bool m_idle = true;
   bool m_proxyTargetSet = false;
-  bool m_fieldGraphCreated = false;
   QPointer<KxMainWindow> m_window;
 };

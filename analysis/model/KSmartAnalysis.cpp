@@ -173,12 +173,16 @@ HRESULT KSmartAnalysis::newAnalysisSheet()
     return E_FAIL;
   const int position = sheetIndexOf(source, 0) + 1;
   QsPtr<IQsWorksheet> added;
+  // Set before the add: the host announces and activates the sheet inside it, and the user
+  // interface follows from that announcement. A refused add leaves nothing to announce.
+  const int pendingBefore = m_newSheetPending;
+  m_newSheetPending = 1;
   if (FAILED(sheets->add(Variant::fromInt(position).get(), Variant().get(), Variant().get(), Variant().get(),
                          added.put()))
-      || !added)
+      || !added) {
+    m_newSheetPending = pendingBefore;
     return E_FAIL;
-  // Pending only once there really is a new sheet to announce.
-  m_newSheetPending = 1;
+  }
   QString name = QStringLiteral("分析");
   setUniqueSheetName(added.get(), m_tableData->workbook(), name, true);
   QsPtr<IQsRangeSelection> selection;

@@ -43,18 +43,6 @@
 
 namespace {
 
-quint16 optionOf(IQsWorkbook* book)
-{
-  quint16 value = 0xFFFF;
-  book->getOptionFlag(&value);
-  return value;
-}
-
-QList<KDcInfoC::Event> eventsNamed(const QString& name)
-{
-  return Host::instance()->usageEvents()->events(name);
-}
-
 // Stands in for an analysis command whose state a recognition start refreshes: each start
 // of recognition on the field-list page asks it once.
 class CountingCommand : public KTriggerCommand
@@ -64,21 +52,6 @@ public:
   void update() override { ++updates; }
   int updates = 0;
 };
-
-const char* const kBook = R"(book Sales
-sheet Data
-active
-| region | amount |
-| north | 10 |
-| south | 20 |
-| east | 30 |
-sheet Other
-| item | count |
-| a | 1 |
-| b | 2 |
-| c | 3 |
-sheet Empty
-)";
 
 } // namespace
 
@@ -147,7 +120,7 @@ private slots:
     m_window = Host::instance()->mainWindow();
     QVERIFY(QTest::qWaitFor([&] { return m_window->getActiveCoreView() != nullptr; }));
     QString error;
-    m_book = documents()->openWorkbook(QString::fromUtf8(kBook), &error);
+    m_book = documents()->openWorkbook(QString::fromUtf8(kSalesBook), &error);
     QVERIFY2(m_book, qPrintable(error));
     m_recognitionStarts = new CountingCommand(m_window, m_window);
     m_window->commands()->addCommand(QStringLiteral("AiSourceSheet"), m_recognitionStarts);
@@ -367,7 +340,9 @@ private slots:
     QVERIFY(documents()->closeWorkbook(other.get()));
     QVERIFY(!SavedBookOptions::instance().contains(other.get()));
     other.reset();
-    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 0);
+    // The window's sink hears the close and writes the option back while the workbook is
+    // still open; nothing is written to it after.
+    QCOMPARE(documents()->log().count(QStringLiteral("IQsWorkbook::setOptionFlag")), 1);
 
     // A workbook opened afterwards has its own value saved and written back.
     QsPtr<IQsWorkbook> third = documents()->newWorkbook(QStringLiteral("Third"));
