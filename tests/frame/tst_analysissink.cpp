@@ -30,6 +30,7 @@
 #include <qor/KCommands.h>
 #include <qor/KDcInfoC.h>
 #include <qor/KEventHub.h>
+#include <qor/KPluginManager.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
@@ -662,6 +663,118 @@ private slots:
     // Made anew when the field map is shown again.
     showFieldGraph(m_controller);
     QVERIFY(m_controller->overlay());
+  }
+
+  void analysedWorkbookDraggedIntoANewWindow_data()
+  {
+    QTest::addColumn<bool>("oldWindowKeepsAnAnalysis");
+    QTest::newRow("old window shows another workbook") << false;
+    QTest::newRow("old window still shows an analysis") << true;
+  }
+
+  void analysedWorkbookDraggedIntoANewWindow()
+  {
+    QFETCH(bool, oldWindowKeepsAnAnalysis);
+    // Plug-in loading has finished: a later window gets its commands at its plug-in tab.
+    KPluginManager* plugins = Host::instance()->app()->getPluginMgr();
+    plugins->addPlugin(QStringLiteral("tavio"),
+                       {{QStringLiteral("ribbonLayout"), qEnvironmentVariable("TAVIO_MODULE_DIR") + "/vuix/rbtab.vuix"}});
+    const auto unload = qScopeGuard([plugins] {
+      plugins->removePlugin(QStringLiteral("tavio"));
+      plugins->resetLoad();
+    });
+    plugins->finishLoad();
+    KxSmartAnalysisEventSink::setWindowRetry(1, 200);
+    const auto retryAsBefore = qScopeGuard([] { KxSmartAnalysisEventSink::setWindowRetry(100, 30); });
+
+    QsPtr<IQsWorkbook> stock = open(kStock, 0x33);
+    if (oldWindowKeepsAnAnalysis)
+      QVERIFY(startReady(sheetAt(stock.get(), 0).get()));
+    QsPtr<IQsWorkbook> sales = open(kSalesBook, 0x2A);
+    ISmartAnalysis* analysis = startReady(sheetAt(sales.get(), 0).get());
+    QVERIFY(analysis);
+    analysis->setFieldListShown(true);
+    m_controller->dock()->show();
+
+    KxMainWindow* moved = Host::instance()->newWindow(sales.get());
+    moved->resize(900, 640);
+    KxSmartChartCommand* next = nullptr;
+    QTest::qWaitFor([&] {
+      next = smartChartCommand(moved);
+      return next && next->sink() && next->dock() && !next->dock()->isHidden();
+    });
+    QVERIFY(moved->getActiveCoreView());
+    QVERIFY(analysisOfWindow(moved));
+    QVERIFY(moved->commands()->findCommand(QStringLiteral("AiSmartChart")));
+    QVERIFY(next);
+    QVERIFY(next->sink());
+    QVERIFY(next->dock());
+    QVERIFY(!next->dock()->isHidden());
+    saveScreenshot(moved, oldWindowKeepsAnAnalysis ? QStringLiteral("sink-reopened-beside-analysis")
+                                                   : QStringLiteral("sink-reopened"));
+    QVERIFY(next != m_controller);
+    QVERIFY(next->sink() != m_controller->sink());
+    QVERIFY(next->contextTab() && next->contextTab()->isForceVisible());
+    QCOMPARE(moved->headerBar()->subTabBar()->shownTab(), next->contextTab());
+    QCOMPARE(analysisOf(sheetAt(sales.get(), 0).get()), analysis);
+
+    KCommand* builtIn =
+        m_window->taskpaneContainer()->getItem(KxTaskPaneContainer::BuiltInItemId)->taskpaneCommand();
+    if (oldWindowKeepsAnAnalysis) {
+      QVERIFY(!builtIn->isVisible());
+      QVERIFY(tab()->isForceVisible());
+    } else {
+      QVERIFY(builtIn->isVisible());
+      QVERIFY(!tab()->isForceVisible());
+      QVERIFY(m_controller->dock()->isHidden());
+    }
+    // The option stays saved under the workbook; closing in the new window restores it.
+    QVERIFY(SavedBookOptions::instance().contains(sales.get()));
+    QCOMPARE(optionOf(sales.get()), quint16(0));
+    closeSmartAnalysis(next, false);
+    QCOMPARE(optionOf(sales.get()), quint16(0x2A));
+    Host::instance()->closeWindow(moved);
+    Host::instance()->activateWindow(m_window);
+  }
+
+  void windowThatHasItsControllerChangesNothing()
+  {
+    QsPtr<IQsWorkbook> sales = open(kSalesBook, 0x2A);
+    QVERIFY(startReady(sheetAt(sales.get(), 0).get()));
+    KxMainWindow* other = Host::instance()->newWindow();
+    QVERIFY(QTest::qWaitFor([&] { return other->getActiveCoreView() != nullptr; }));
+    std::unique_ptr<KCommand> otherController(
+        KCommandFactory::create(QStringLiteral("KxSmartChartCommand"), other, nullptr));
+    QVERIFY(smartChartCommand(other));
+    Host::instance()->activateWindow(m_window);
+    other->headerBar()->subTabBar()->setCurrentIdx(1);
+    const bool dockHidden = m_controller->dock()->isHidden();
+    TavioEvent activated(WindowActivated, other->coreMainWindow());
+    QCoreApplication::sendEvent(m_controller->sink(), &activated);
+    Host::instance()->processEvents();
+    QCOMPARE(other->headerBar()->subTabBar()->currentIdx(), 1);
+    QCOMPARE(m_controller->dock()->isHidden(), dockHidden);
+    QVERIFY(!m_controller->sink()->isRetryingWindow());
+    otherController.reset();
+    Host::instance()->closeWindow(other);
+    Host::instance()->activateWindow(m_window);
+  }
+
+  void nothingOfTheHostIsLeftHeld()
+  {
+    cleanup();
+    const int baseline = QsHost::liveObjects();
+    init();
+    QsPtr<IQsWorkbook> sales = open(kSalesBook, 0x2A);
+    QVERIFY(startReady(sheetAt(sales.get(), 0).get()));
+    KxMainWindow* other = Host::instance()->newWindow();
+    Host::instance()->processEvents();
+    Host::instance()->closeWindow(other);
+    Host::instance()->activateWindow(m_window);
+    cleanup();
+    sales.reset();
+    QCOMPARE(QsHost::liveObjects(), baseline);
+    init();
   }
 
   void windowTornDownBeforeItsController()
