@@ -655,9 +655,19 @@ private slots:
     QVERIFY(overlay);
     KxMainWindow* other = Host::instance()->newWindow();
     Host::instance()->processEvents();
+    // The closed window's sink goes with it, and with it what was posted to it.
+    auto* otherController = qobject_cast<KxSmartChartCommand*>(
+        KCommandFactory::create(QStringLiteral("KxSmartChartCommand"), other, other));
+    otherController->setupAnalysisPanes(other);
+    QsPtr<IQsWorksheet> spare = sheetAt(sales.get(), 2);
+    const ULONG held = QsHost::references(spare.get());
     Host::instance()->activateWindow(m_window);
+    postTavioEvent(otherController->sink(), DeleteSheet, spare.get());
+    QCOMPARE(QsHost::references(spare.get()), held + 1);
     Host::instance()->closeWindow(other);
+    QCOMPARE(QsHost::references(spare.get()), held);
     Host::instance()->processEvents();
+    QVERIFY(!spare->isDisposed());
     QVERIFY(!overlay);
     QVERIFY(!m_controller->overlay());
     // Made anew when the field map is shown again.
