@@ -58,8 +58,9 @@ bool KQsSmartchartWebWidget::event(QEvent* event)
   return zazirod::KxCommonWebWidget::event(event);
 }
 
-void KQsSmartchartWebWidget::paintEvent(QPaintEvent*)
+void KQsSmartchartWebWidget::paintEvent(QPaintEvent* event)
 {
+  zazirod::KxCommonWebWidget::paintEvent(event);
   // The page paints itself; the field map only needs telling that its window was painted.
   if (auto* bridge = qobject_cast<KxQsFieldGraphJsApi*>(jsApi()))
     bridge->repaintWindow();

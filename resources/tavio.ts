@@ -66,4 +66,15 @@
         <translation>网络未连接</translation>
     </message>
 </context>
+<context>
+    <name>KxSmartInerpretationPaneCommand</name>
+    <message>
+        <source>smart interpretation text</source>
+        <translation>智能解读</translation>
+    </message>
+    <message>
+        <source>smart interpretation</source>
+        <translation>智能解读</translation>
+    </message>
+</context>
 </TS>

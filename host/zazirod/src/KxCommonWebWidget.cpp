@@ -6,6 +6,7 @@
 #include "zazirod/KxWebViewJsApiRunner.h"
 
 #include <QMetaObject>
+#include <QPainter>
 
 #include <algorithm>
 #include <vector>
@@ -109,7 +110,19 @@ bool KxCommonWebWidget::event(QEvent* event)
   return QWidget::event(event);
 }
 
-void KxCommonWebWidget::paintEvent(QPaintEvent*) {}
+void KxCommonWebWidget::paintEvent(QPaintEvent*)
+{
+  // Without a browser engine the view shows where its page is, so a pane's look can be
+  // checked; a see-through view keeps what lies beneath it.
+  QPainter painter(this);
+  if (!testAttribute(Qt::WA_TranslucentBackground))
+    painter.fillRect(rect(), QColor(0xFA, 0xFA, 0xFA));
+  painter.setPen(QColor(0xB0, 0xB0, 0xB0));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+                   m_page->url());
+}
 
 void KxCommonWebWidget::onPageLoadFinished(bool) {}
 
