@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,6 +92,12 @@ KxQsInterpretationJsApi::~KxQsInterpretationJsApi()
     if (runner)
       runner->abort();
   }
+}
+
+int KxQsInterpretationJsApi::liveRunnerCount() const
+{
+  return int(std::count_if(m_runners.cbegin(), m_runners.cend(),
+                           [](const QPointer<KxTableRecognizeRunner>& runner) { return !runner.isNull(); }));
 }
 
 bool KxQsInterpretationJsApi::isSourceSheetActive(ISmartAnalysis* analysis) const

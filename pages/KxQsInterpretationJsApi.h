@@ -36,6 +36,8 @@ public:
 
   QString understandDataCallback() const { return m_understandDataCallback; }
   bool offersNewSheetName() const { return m_offerNewSheetName; }
+  // Understanding runners of this bridge not deleted yet.
+  int liveRunnerCount() const;
 
   // The interpretation page lists the placed fields and no filter fields.
   void pushUsedFields() override;
