@@ -201,7 +201,7 @@ private slots:
 
     QVERIFY(understand());
     QCOMPARE(pushes().size(), pushed ? 1 : 0);
-    QCOMPARE(page()->callbacks().size(), answers.size() + (pushed ? 1 : 0));
+    QCOMPARE(page()->callbacks(QStringLiteral("onStart")).size(), answers.size());
     if (pushed)
       QVERIFY(pushes().first().value("data").toObject().value("reportDictList").toArray().size() > 0);
   }
