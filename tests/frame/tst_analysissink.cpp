@@ -14,6 +14,7 @@
 #include "analysis/model/SmartAnalysisManagerUnload.h"
 #include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
+#include "frame/HostDocumentQueries.h"
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxSmartAnalysisEventSink.h"
 #include "frame/KxSmartChartCommand.h"
@@ -35,9 +36,13 @@
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
 #include <qor/KxTaskPaneContainer.h>
+#include <oleaut/oleholders.h>
+#include <qsom/IQsPivot.h>
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
 #include <qsom/QsHost.h>
+#include <qsom/QsPivotEditor.h>
+#include <zazirod/KxWebPage.h>
 
 #include <QRegularExpression>
 
@@ -745,6 +750,45 @@ private slots:
     QCOMPARE(optionOf(sales.get()), quint16(0x2A));
     Host::instance()->closeWindow(moved);
     Host::instance()->activateWindow(m_window);
+  }
+
+  void hostPivotEditsReachTheFieldListPage()
+  {
+    // The dock's page is one its bridge answers.
+    ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QStringLiteral("https://pages.test"));
+    const auto noPageHost = qScopeGuard([] { ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QString()); });
+    QsPtr<IQsWorkbook> sales = open(kSalesBook, 0x2A);
+    ISmartAnalysis* analysis = startReady(sheetAt(sales.get(), 0).get());
+    QVERIFY(analysis && analysis->hasFields());
+    KQsSmartchartWebWidget* widget = m_controller->dock()->webWidget();
+    QVERIFY(widget && widget->page());
+    const zazirod::KxPageAnswer inserted = widget->page()->call(QStringLiteral("insertDataField"), {{"field", "region"}});
+    QVERIFY(inserted.dispatched);
+    QVERIFY2(inserted.answered, inserted.result.toStyledString().c_str());
+    Host::instance()->processEvents();
+    QsPtr<IQsWorksheet> pivotSheet = qs_cast<IQsWorksheet>(analysis->analysisSheet());
+    QVERIFY(pivotSheet);
+    QCOMPARE(activeSheet().get(), pivotSheet.get());
+    QsPtr<IUnknown> tables;
+    pivotSheet->getPivotTables(Variant().get(), tables.put());
+    QsPtr<IQsPivotTable> table;
+    qs_cast<IQsPivotTables>(tables.get())->item(Variant::fromInt(1).get(), table.put());
+    QVERIFY(table);
+    widget->page()->call(QStringLiteral("registerUpdateUsedFields"), {{"updateCallback", "onUsed"}},
+                         QStringLiteral("onRegistered"));
+    widget->page()->clearRecords();
+
+    // The user moves a field in the host's own editor: the page hears the used fields.
+    QsPivotEditor editor(*documents());
+    QVERIFY(editor.moveField(table.get(), QStringLiteral("region"), 2));
+    Host::instance()->processEvents();
+    QVERIFY(analysis->isPivotModified());
+    const int afterEdit = widget->page()->callbacks(QStringLiteral("onUsed")).size();
+    QVERIFY(afterEdit >= 1);
+    // While the table is marked modified, a value change on its sheet brings them again.
+    QVERIFY(documents()->type(pivotSheet.get(), QStringLiteral("H20"), QStringLiteral("1")));
+    Host::instance()->processEvents();
+    QVERIFY(widget->page()->callbacks(QStringLiteral("onUsed")).size() > afterEdit);
   }
 
   void windowThatHasItsControllerChangesNothing()
