@@ -1,9 +1,38 @@
 #include "frame/KxQsSmartCommands.h"
 
-// Commands that need an analysis start disabled until their first update finds one.
-KxQsSmartFieldList::KxQsSmartFieldList(KxMainWindow* window, QObject* parent) : KxQsSmartBaseCommand(window, parent)
+#include "analysis/model/ISmartAnalysis.h"
+#include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/AnalysisWindows.h"
+#include "frame/HostDocumentQueries.h"
+#include "frame/KTavioConfig.h"
+#include "frame/KTavioUtils.h"
+#include "frame/KxSmartChartCommand.h"
+#include "pages/KQsFieldMapCanvs.h"
+#include "pages/KQsSmartchartFieldlistPane.h"
+
+#include <oxa/oxa.h>
+#include <qor/KxApplication.h>
+#include <qsom/IQsWorksheet.h>
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+void postClick(const QString& module, const QString& fromKey = QString())
 {
-  setEnabled(false);
+  QHash<QString, QString> props{{QStringLiteral("module"), module}};
+  if (!fromKey.isEmpty())
+    props.insert(fromKey, QStringLiteral("tab"));
+  postUsageEvent(QStringLiteral("xo_qs_analyse_pageclick"), props);
+}
+
+} // namespace
+
+// Commands that need an analysis start disabled until their first update finds one.
+KxQsSmartFieldList::KxQsSmartFieldList(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
 }
 
 KCommand* KxQsSmartFieldList::clone(QObject* host, QObject* parent) const
@@ -11,9 +40,21 @@ KCommand* KxQsSmartFieldList::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsSmartFieldList>(host, parent);
 }
 
-KxQsSmartFieldGraph::KxQsSmartFieldGraph(KxMainWindow* window, QObject* parent) : KxQsSmartBaseCommand(window, parent)
+void KxQsSmartFieldList::update()
 {
-  setEnabled(false);
+  KxMainWindow* window = this->window();
+  // While disabled the dock keeps its visibility.
+  if (!window || disabledByDocument(window))
+    return;
+  ISmartAnalysis* analysis = windowAnalysis();
+  setEnabled(isReady(analysis) && !analysis->isFieldGraphShown());
+  const KQsSmartchartFieldlistPane* dock = controller() ? controller()->dock() : nullptr;
+  setCheckedHint(dock && !dock->isHidden());
+}
+
+KxQsSmartFieldGraph::KxQsSmartFieldGraph(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
 }
 
 KCommand* KxQsSmartFieldGraph::clone(QObject* host, QObject* parent) const
@@ -21,9 +62,23 @@ KCommand* KxQsSmartFieldGraph::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsSmartFieldGraph>(host, parent);
 }
 
-KxQsNewSmartAnalysis::KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent) : KxQsSmartBaseCommand(window, parent)
+void KxQsSmartFieldGraph::update()
 {
-  setEnabled(false);
+  KxMainWindow* window = this->window();
+  if (!window)
+    return;
+  const DocumentState state = documentState(window);
+  ISmartAnalysis* analysis = windowAnalysis();
+  const bool enabled = !state.blocksAnalysis() && isReady(analysis)
+                       && (!state.bookProtected || analysis->isFieldGraphShown());
+  setEnabled(enabled);
+  const KQsFieldMapCanvs* overlay = controller() ? controller()->overlay() : nullptr;
+  setCheckedHint(overlay && overlay->isVisible());
+}
+
+KxQsNewSmartAnalysis::KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
 }
 
 KCommand* KxQsNewSmartAnalysis::clone(QObject* host, QObject* parent) const
@@ -31,10 +86,32 @@ KCommand* KxQsNewSmartAnalysis::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsNewSmartAnalysis>(host, parent);
 }
 
-KxQsRefreshSmartAnalysis::KxQsRefreshSmartAnalysis(KxMainWindow* window, QObject* parent)
-    : KxQsSmartBaseCommand(window, parent)
+void KxQsNewSmartAnalysis::update()
 {
-  setEnabled(false);
+  KxMainWindow* window = this->window();
+  if (!window)
+    return;
+  const DocumentState state = documentState(window);
+  ISmartAnalysis* analysis = windowAnalysis();
+  // The new sheet is made from the source table, wherever the user stands.
+  setEnabled(!state.blocksAnalysis() && !state.bookProtected && isReady(analysis)
+             && !analysis->isFieldGraphShown() && sheetHasData(analysis->sourceSheet()));
+}
+
+void KxQsNewSmartAnalysis::onTriggered()
+{
+  ISmartAnalysis* analysis = analysisOfWindow(window());
+  if (!analysis)
+    return;
+  postClick(QStringLiteral("new"), QStringLiteral("new_from"));
+  if (smartAnalysisManager)
+    smartAnalysisManager->setCurrentAnalysis(analysis);
+  analysis->newAnalysisSheet();
+}
+
+KxQsRefreshSmartAnalysis::KxQsRefreshSmartAnalysis(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
 }
 
 KCommand* KxQsRefreshSmartAnalysis::clone(QObject* host, QObject* parent) const
@@ -42,9 +119,26 @@ KCommand* KxQsRefreshSmartAnalysis::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsRefreshSmartAnalysis>(host, parent);
 }
 
-KxQsInterpretation::KxQsInterpretation(KxMainWindow* window, QObject* parent) : KxQsSmartBaseCommand(window, parent)
+void KxQsRefreshSmartAnalysis::update()
 {
-  setEnabled(false);
+  KxMainWindow* window = this->window();
+  if (!window)
+    return;
+  ISmartAnalysis* analysis = windowAnalysis();
+  const QsPtr<IKWorksheet> shown = activeSheetOfWindow(window);
+  setEnabled(!documentState(window).blocksAnalysis() && isReady(analysis) && analysis->hasAnalysisSheet()
+             && !analysis->isFieldGraphShown() && shown && shown.get() == analysis->analysisSheet());
+}
+
+void KxQsRefreshSmartAnalysis::onTriggered()
+{
+  if (ISmartAnalysis* current = smartAnalysisManager ? smartAnalysisManager->currentAnalysis() : nullptr)
+    current->refreshPivotTable();
+}
+
+KxQsInterpretation::KxQsInterpretation(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
 }
 
 KCommand* KxQsInterpretation::clone(QObject* host, QObject* parent) const
@@ -52,10 +146,44 @@ KCommand* KxQsInterpretation::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsInterpretation>(host, parent);
 }
 
-KxQsSmartCheckSourceSheet::KxQsSmartCheckSourceSheet(KxMainWindow* window, QObject* parent)
-    : KxQsSmartBaseCommand(window, parent)
+void KxQsInterpretation::update()
 {
-  setEnabled(false);
+  KxMainWindow* window = this->window();
+  if (!window)
+    return;
+  setEnabled(!documentState(window).blocksAnalysis() && isReady(windowAnalysis()));
+}
+
+KxQsSmartCheckSourceSheet::KxQsSmartCheckSourceSheet(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent, false)
+{
+}
+
+void KxQsSmartCheckSourceSheet::update()
+{
+  KxMainWindow* window = this->window();
+  if (!window || disabledByDocument(window))
+    return;
+  ISmartAnalysis* analysis = windowAnalysis();
+  const bool enabled = isReady(analysis) && analysis->hasAnalysisSheet() && !analysis->isFieldGraphShown();
+  setEnabled(enabled);
+  if (enabled) {
+    const QsPtr<IKWorksheet> shown = activeSheetOfWindow(window);
+    m_notOnSource = !shown || shown.get() != analysis->sourceSheet();
+  }
+  setCheckedHint(!m_notOnSource);
+}
+
+void KxQsSmartCheckSourceSheet::onTriggered()
+{
+  ISmartAnalysis* analysis = analysisOfWindowOrCurrent(window());
+  if (!isReady(analysis))
+    return;
+  IKWorksheet* target = m_notOnSource ? analysis->sourceSheet() : analysis->analysisSheet();
+  if (m_notOnSource)
+    postClick(QStringLiteral("data"));
+  if (const QsPtr<IQsWorksheet> sheet = qs_cast<IQsWorksheet>(target))
+    sheet->activate(0);
 }
 
 KxQsSmartAnalysisClose::KxQsSmartAnalysisClose(KxMainWindow* window, QObject* parent)
@@ -68,8 +196,49 @@ KCommand* KxQsSmartAnalysisClose::clone(QObject* host, QObject* parent) const
   return cloneAs<KxQsSmartAnalysisClose>(host, parent);
 }
 
-KxQsSmartAnalysisVote::KxQsSmartAnalysisVote(KxMainWindow* window, QObject* parent) : KxQsSmartBaseCommand(window, parent)
+void KxQsSmartAnalysisClose::update()
 {
+  if (window())
+    setEnabled(!isCellEditing());
+}
+
+KxQsSmartAnalysisVote::KxQsSmartAnalysisVote(KxMainWindow* window, QObject* parent)
+    : KxQsSmartBaseCommand(window, parent)
+{
+}
+
+void KxQsSmartAnalysisVote::update()
+{
+  if (window())
+    setEnabled(!isCellEditing());
+}
+
+QString KxQsSmartAnalysisVote::feedbackAddress()
+{
+  const QString feedbackHost = tavio::feedbackHost();
+  if (feedbackHost.isEmpty())
+    return QString();
+  // Every value is percent-encoded whole: a space, '&', '#' or '+' in a host text would
+  // otherwise split or end the query.
+  const auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("product_name"), encoded(tr("smart analysis")));
+  query.addQueryItem(QStringLiteral("app_type"), encoded(QStringLiteral("client")));
+  query.addQueryItem(QStringLiteral("app_name"), encoded(QStringLiteral("tavio")));
+  query.addQueryItem(QStringLiteral("app_version"), encoded(oxa::info::version()));
+  query.addQueryItem(QStringLiteral("app_dist"), encoded(oxa::info::extraDistSrc()));
+  QUrl address(feedbackHost);
+  address.setPath(QStringLiteral("/feedback/front"));
+  address.setQuery(query);
+  return address.toString(QUrl::FullyEncoded);
+}
+
+void KxQsSmartAnalysisVote::onTriggered()
+{
+  const QString address = feedbackAddress();
+  KxApplication* app = KxApplication::instance();
+  if (!address.isEmpty() && app)
+    app->openUrl(address, 0);
 }
 
 KxQsInterpretationManage::KxQsInterpretationManage(KxMainWindow* window, QObject* parent)

@@ -4,6 +4,8 @@
 
 #include "frame/KxQsSmartBaseCommand.h"
 
+#include <QString>
+
 // "AiFieldList": shows or hides the field-list dock.
 class KxQsSmartFieldList : public KxQsSmartBaseCommand
 {
@@ -11,6 +13,7 @@ class KxQsSmartFieldList : public KxQsSmartBaseCommand
 public:
   KxQsSmartFieldList(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
 
 private:
   bool m_firstShow = true;
@@ -23,6 +26,8 @@ class KxQsSmartFieldGraph : public KxQsSmartBaseCommand
 public:
   KxQsSmartFieldGraph(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  // In a protected workbook it stays enabled while the map is shown, so it can be closed.
+  void update() override;
 
 private:
   bool m_dockWasVisible = false;
@@ -35,6 +40,8 @@ class KxQsNewSmartAnalysis : public KxQsSmartBaseCommand
 public:
   KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
+  void onTriggered() override;
 };
 
 // "AiRefresh": refreshes the pivot table of the current analysis.
@@ -44,6 +51,8 @@ class KxQsRefreshSmartAnalysis : public KxQsSmartBaseCommand
 public:
   KxQsRefreshSmartAnalysis(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
+  void onTriggered() override;
 };
 
 // "AiInterpretation": shows or hides the interpretation task pane.
@@ -53,6 +62,7 @@ class KxQsInterpretation : public KxQsSmartBaseCommand
 public:
   KxQsInterpretation(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
 };
 
 // "AiSourceSheet": switches between the source sheet and the analysis sheet.
@@ -61,6 +71,8 @@ class KxQsSmartCheckSourceSheet : public KxQsSmartBaseCommand
   Q_OBJECT
 public:
   KxQsSmartCheckSourceSheet(KxMainWindow* window, QObject* parent);
+  void update() override;
+  void onTriggered() override;
 
 private:
   bool m_notOnSource = true;
@@ -73,6 +85,7 @@ class KxQsSmartAnalysisClose : public KxQsSmartBaseCommand
 public:
   KxQsSmartAnalysisClose(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
+  void update() override;
 };
 
 // Opens the feedback page.
@@ -81,6 +94,11 @@ class KxQsSmartAnalysisVote : public KxQsSmartBaseCommand
   Q_OBJECT
 public:
   KxQsSmartAnalysisVote(KxMainWindow* window, QObject* parent);
+  void update() override;
+  void onTriggered() override;
+
+  // The feedback page's address on the configured feedback host; empty without one.
+  static QString feedbackAddress();
 };
 
 // A place holder in the tab; does nothing.
