@@ -2,8 +2,10 @@
 
 #include "analysis/model/ISmartAnalysis.h"
 #include "analysis/model/ISmartAnalysisManager.h"
+#include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
+#include "frame/InterpretationPaneSteps.h"
 #include "frame/KTavioConfig.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxSmartChartCommand.h"
@@ -12,6 +14,7 @@
 
 #include <oxa/oxa.h>
 #include <qor/KxApplication.h>
+#include <qor/KxTaskPaneContainer.h>
 #include <qsom/IQsWorksheet.h>
 
 #include <QUrl>
@@ -25,6 +28,12 @@ void postClick(const QString& module, const QString& fromKey = QString())
   if (!fromKey.isEmpty())
     props.insert(fromKey, QStringLiteral("tab"));
   postUsageEvent(QStringLiteral("xo_qs_analyse_pageclick"), props);
+}
+
+KxMainWindow* currentMainWindow()
+{
+  KxApplication* app = KxApplication::instance();
+  return app ? app->currentMainWindow() : nullptr;
 }
 
 } // namespace
@@ -50,6 +59,31 @@ void KxQsSmartFieldList::update()
   setEnabled(isReady(analysis) && !analysis->isFieldGraphShown());
   const KQsSmartchartFieldlistPane* dock = controller() ? controller()->dock() : nullptr;
   setCheckedHint(dock && !dock->isHidden());
+}
+
+void KxQsSmartFieldList::onTriggered()
+{
+  KxMainWindow* current = currentMainWindow();
+  if (!current)
+    return;
+  KxSmartChartCommand* controller = this->controller();
+  KQsSmartchartFieldlistPane* dock = controller ? controller->dock() : nullptr;
+  if (dock && !dock->isHidden()) {
+    dock->hide();
+    if (ISmartAnalysis* analysis = analysisOfWindowOrCurrent(current))
+      analysis->setFieldListShown(false);
+    return;
+  }
+  if (!controller)
+    return;
+  showFieldListPane(current, controller, true);
+  postClick(QStringLiteral("fieldlist"), QStringLiteral("fieldlist_from"));
+  QHash<QString, QString> shown{{QStringLiteral("page"), QStringLiteral("fieldlist")}};
+  postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), shown);
+  if (m_firstShow && dock) {
+    dock->applyHeightLimits();
+    m_firstShow = false;
+  }
 }
 
 KxQsSmartFieldGraph::KxQsSmartFieldGraph(KxMainWindow* window, QObject* parent)
@@ -107,6 +141,11 @@ void KxQsNewSmartAnalysis::onTriggered()
   if (smartAnalysisManager)
     smartAnalysisManager->setCurrentAnalysis(analysis);
   analysis->newAnalysisSheet();
+  if (KxSmartChartCommand* controller = this->controller()) {
+    syncAnalysisPage(controller);
+    if (interpretationBridge(controller))
+      requestUnderstanding(controller);
+  }
 }
 
 KxQsRefreshSmartAnalysis::KxQsRefreshSmartAnalysis(KxMainWindow* window, QObject* parent)
@@ -152,6 +191,27 @@ void KxQsInterpretation::update()
   if (!window)
     return;
   setEnabled(!documentState(window).blocksAnalysis() && isReady(windowAnalysis()));
+  if (KxTaskPaneContainer* container = window->taskpaneContainer())
+    setCheckedHint(container->GetVisible() == 2 && isPaneActivatedItem(controller(), container));
+}
+
+void KxQsInterpretation::onTriggered()
+{
+  KxMainWindow* window = this->window();
+  KxTaskPaneContainer* container = window ? window->taskpaneContainer() : nullptr;
+  if (!container)
+    return;
+  KxSmartChartCommand* controller = this->controller();
+  if (container->GetVisible() == 2 && (!hasPaneCommand(controller) || isPaneActivatedItem(controller, container))) {
+    container->SetVisible(0);
+    QHash<QString, QString> props{{QStringLiteral("action"), QStringLiteral("close")},
+                                  {QStringLiteral("closefrom"), QStringLiteral("ribbon")}};
+    postUsageEvent(QStringLiteral("xo_qs_analyse_conclusion"), props);
+    return;
+  }
+  container->SetVisible(2);
+  activatePaneItem(controller, container);
+  postClick(QStringLiteral("conclusion"), QStringLiteral("conclusion_from"));
 }
 
 KxQsSmartCheckSourceSheet::KxQsSmartCheckSourceSheet(KxMainWindow* window, QObject* parent)
@@ -182,6 +242,7 @@ void KxQsSmartCheckSourceSheet::onTriggered()
   IKWorksheet* target = m_notOnSource ? analysis->sourceSheet() : analysis->analysisSheet();
   if (m_notOnSource)
     postClick(QStringLiteral("data"));
+  showFieldListPane(currentMainWindow(), controller(), false);
   if (const QsPtr<IQsWorksheet> sheet = qs_cast<IQsWorksheet>(target))
     sheet->activate(0);
 }
@@ -200,6 +261,15 @@ void KxQsSmartAnalysisClose::update()
 {
   if (window())
     setEnabled(!isCellEditing());
+}
+
+void KxQsSmartAnalysisClose::onTriggered()
+{
+  KxSmartChartCommand* controller = this->controller();
+  if (!controller)
+    return;
+  reportAnalysisEnd(QStringLiteral("quit"));
+  closeSmartAnalysis(controller, true);
 }
 
 KxQsSmartAnalysisVote::KxQsSmartAnalysisVote(KxMainWindow* window, QObject* parent)

@@ -14,6 +14,8 @@ public:
   KxQsSmartFieldList(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
   void update() override;
+  // Acts on the current main window.
+  void onTriggered() override;
 
 private:
   bool m_firstShow = true;
@@ -63,6 +65,7 @@ public:
   KxQsInterpretation(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
   void update() override;
+  void onTriggered() override;
 };
 
 // "AiSourceSheet": switches between the source sheet and the analysis sheet.
@@ -86,6 +89,7 @@ public:
   KxQsSmartAnalysisClose(KxMainWindow* window, QObject* parent);
   KCommand* clone(QObject* host, QObject* parent) const override;
   void update() override;
+  void onTriggered() override;
 };
 
 // Opens the feedback page.

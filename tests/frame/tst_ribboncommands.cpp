@@ -2,6 +2,7 @@
 // refresh from the window's analysis and the document's protection and editing state, what
 // each click does to the workbook and the panes, the feedback address, and their clones.
 
+#include "../pages/PaneScreens.h"
 #include "../recognition/ServiceFixture.h"
 
 #include "analysis/model/ISmartAnalysis.h"
@@ -26,6 +27,7 @@
 #include <qor/KProxyCommand.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
+#include <qor/KxTaskPaneContainer.h>
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
 #include <qsom/QsHost.h>
@@ -70,11 +72,6 @@ const QList<QPair<QString, QString>>& tabCommands()
       {QStringLiteral("AiInterpretationManage"), QStringLiteral("KxQsInterpretationManage")},
   };
   return commands;
-}
-
-QList<KDcInfoC::Event> eventsNamed(const QString& name)
-{
-  return Host::instance()->usageEvents()->events(name);
 }
 
 // How a web server reads a query: split on '&' and '=', '+' as a space, then percent-decoded.
@@ -191,7 +188,10 @@ private slots:
     registerClass<KxQsSmartAnalysisVote>("KxQsSmartAnalysisVote");
     registerClass<KxQsInterpretationManage>("KxQsInterpretationManage");
 
+    registerModuleIcons();
     m_window = Host::instance()->mainWindow();
+    m_window->resize(720, 480);
+    m_window->show();
     QVERIFY(QTest::qWaitFor([&] { return m_window->getActiveCoreView() != nullptr; }));
     QString error;
     m_book = documents()->openWorkbook(QString::fromUtf8(kBook), &error);
@@ -433,6 +433,122 @@ private slots:
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiSourceSheet")));
     QCOMPARE(activeSheetShown().get(), static_cast<IKWorksheet*>(analysisSheet.get()));
     QCOMPARE(eventsNamed(QStringLiteral("xo_qs_analyse_pageclick")).size(), 1);
+  }
+
+  void fieldListShownHiddenShown()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    KQsSmartchartFieldlistPane* dock = m_controller->dock();
+    showFieldGraph(m_controller);
+    analysis()->setFieldGraphShown(false);
+    Host::instance()->refreshRibbon(m_window);
+    Host::instance()->usageEvents()->clear();
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    QVERIFY(!dock->isHidden());
+    QVERIFY(!m_controller->overlay()->isVisible());
+    QVERIFY(analysis()->isFieldListShown());
+    QVERIFY(!analysis()->isFieldGraphShown());
+    QStringList sent;
+    for (const KDcInfoC::Event& event : Host::instance()->usageEvents()->events())
+      if (event.name.startsWith(QLatin1String("xo_qs_analyse_page")))
+        sent << event.name + QLatin1Char(' ') + event.props.value(QStringLiteral("module"))
+                    + event.props.value(QStringLiteral("fieldlist_from")) + event.props.value(QStringLiteral("page"));
+    QCOMPARE(sent, QStringList({"xo_qs_analyse_pageclick fieldlisttab", "xo_qs_analyse_pageshow fieldlist"}));
+    const int firstMinimum = dock->minimumHeight();
+    QVERIFY(firstMinimum > 0);
+
+    Host::instance()->usageEvents()->clear();
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(command(QStringLiteral("AiFieldList"))->isChecked());
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    QVERIFY(dock->isHidden());
+    QVERIFY(!analysis()->isFieldListShown());
+    // The dock reports its own shown time; the command adds no click or page show.
+    QVERIFY(eventsNamed(QStringLiteral("xo_qs_analyse_pageclick")).isEmpty());
+    QVERIFY(eventsNamed(QStringLiteral("xo_qs_analyse_pageshow")).isEmpty());
+
+    // The height limits come with the first show through the command only.
+    dock->setMinimumHeight(1);
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    QVERIFY(!dock->isHidden());
+    QCOMPARE(dock->minimumHeight(), 1);
+  }
+
+  void interpretationShownHidden()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    KxTaskPaneContainer* container = m_window->taskpaneContainer();
+    QVERIFY(container);
+    container->SetVisible(0);
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
+    QCOMPARE(container->GetVisible(), 2);
+    const QList<KDcInfoC::Event> clicks = eventsNamed(QStringLiteral("xo_qs_analyse_pageclick"));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.first().props.value(QStringLiteral("module")), QStringLiteral("conclusion"));
+    QCOMPARE(clicks.first().props.value(QStringLiteral("conclusion_from")), QStringLiteral("tab"));
+
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
+    QCOMPARE(container->GetVisible(), 0);
+    const QList<KDcInfoC::Event> closes = eventsNamed(QStringLiteral("xo_qs_analyse_conclusion"));
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().props, (QHash<QString, QString>{{QStringLiteral("action"), QStringLiteral("close")},
+                                                            {QStringLiteral("closefrom"), QStringLiteral("ribbon")}}));
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(!command(QStringLiteral("AiInterpretation"))->isChecked());
+  }
+
+  void sourceSheetKeepsTheDockByItsMark()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    analysis()->setFieldListShown(true);
+    documents()->activate(qs_cast<IQsWorksheet>(analysis()->analysisSheet()).get());
+    showFieldGraph(m_controller);
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiSourceSheet")));
+    QVERIFY(!m_controller->overlay()->isVisible());
+    QVERIFY(!m_controller->dock()->isHidden());
+  }
+
+  void closeEndsTheAnalysis()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    m_controller->dock()->show();
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiSmartAnalysisClose")));
+    const QList<KDcInfoC::Event> ends = eventsNamed(QStringLiteral("xo_qs_analyse_end"));
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends.first().props.value(QStringLiteral("end_way")), QStringLiteral("quit"));
+    QVERIFY(ends.first().props.contains(QStringLiteral("remaining_time")));
+    QVERIFY(!analysis());
+    QVERIFY(m_controller->dock()->isHidden());
+    QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 0);
+    QVERIFY(!m_controller->contextTab() || !m_controller->contextTab()->isForceVisible());
+  }
+
+  // The window with the field list and the task pane shown through their commands, then
+  // with both hidden again.
+  void panesShownAndHiddenScreens()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    m_window->taskpaneContainer()->SetVisible(0);
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
+    QVERIFY(!m_controller->dock()->isHidden());
+    QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 2);
+    saveScreenshot(m_window, QStringLiteral("ribbon-panes-shown"));
+
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    Host::instance()->refreshRibbon(m_window);
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
+    QVERIFY(m_controller->dock()->isHidden());
+    QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 0);
+    saveScreenshot(m_window, QStringLiteral("ribbon-panes-hidden"));
   }
 
   void feedbackAddress_data()
