@@ -39,7 +39,7 @@ public:
   // A new window whose view is not ready is asked again every intervalMs, at most
   // maxRetries times (tests set them small).
   static void setWindowRetry(int intervalMs, int maxRetries);
-  // Retries still to come for a window without view; 0 when none is waiting.
+  // A window without view is being waited for.
   bool isRetryingWindow() const;
 
 public slots:
