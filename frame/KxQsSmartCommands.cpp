@@ -110,6 +110,8 @@ void KxQsSmartFieldGraph::update()
   setCheckedHint(overlay && overlay->isVisible());
 }
 
+void KxQsSmartFieldGraph::onTriggered() {}
+
 KxQsNewSmartAnalysis::KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent)
     : KxQsSmartBaseCommand(window, parent, false)
 {

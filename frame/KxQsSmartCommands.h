@@ -30,6 +30,8 @@ public:
   KCommand* clone(QObject* host, QObject* parent) const override;
   // In a protected workbook it stays enabled while the map is shown, so it can be closed.
   void update() override;
+  // Does nothing until the map's open and close branches shared with the pages exist.
+  void onTriggered() override;
 
 private:
   bool m_dockWasVisible = false;
