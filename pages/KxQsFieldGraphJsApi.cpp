@@ -1,5 +1,11 @@
 #include "pages/KxQsFieldGraphJsApi.h"
 
+#include "analysis/model/ISmartAnalysis.h"
+#include "pages/FieldPageJson.h"
+#include "pages/PageAnswers.h"
+
+#include <QJsonObject>
+
 KxQsFieldGraphJsApi::KxQsFieldGraphJsApi(KxWebViewJsApiRunner* runner, KxMainWindow* mainWindow)
     : KxQsSmartAnalysisJsApiBase(runner, mainWindow)
 {
@@ -30,4 +36,43 @@ void KxQsFieldGraphJsApi::fetchUsedFields(KxWebViewJSContext& context)
 void KxQsFieldGraphJsApi::pushUsedFields()
 {
   sendUsedFields(false, true);
+}
+
+void KxQsFieldGraphJsApi::fetchFieldMap(KxWebViewJSContext& context)
+{
+  ISmartAnalysis* analysis = windowAnalysis();
+  if (!analysis) {
+    setResult(context, pages::failureAnswer(pages::kNoAnalysis));
+    return;
+  }
+  QJsonObject map;
+  if (FAILED(analysis->fieldMapJson(map)) || map.isEmpty()) {
+    setResult(context, pages::failureAnswer("get field map failed."));
+    return;
+  }
+  Json::Value answer = pages::successAnswer();
+  answer["data"] = pages::pageFieldMap(map, analysis->fieldCount());
+  setResult(context, answer);
+}
+
+void KxQsFieldGraphJsApi::fetchFieldMapInfo(KxWebViewJSContext& context)
+{
+  ISmartAnalysis* analysis = windowAnalysis();
+  if (!analysis) {
+    setResult(context, pages::failureAnswer(pages::kNoAnalysis));
+    return;
+  }
+  const QVariant field = parseContextArgs(context).value(QStringLiteral("field"));
+  if (!pages::isText(field) || field.toString().isEmpty()) {
+    setResult(context, pages::failureAnswer(pages::kParamsError));
+    return;
+  }
+  QJsonObject node;
+  if (FAILED(analysis->fieldMapNodeJson(field.toString(), node)) || node.isEmpty()) {
+    setResult(context, pages::failureAnswer(pages::kFieldNotFound));
+    return;
+  }
+  Json::Value answer = pages::successAnswer();
+  answer["data"] = pages::pageFieldMapNode(node);
+  setResult(context, answer);
 }

@@ -19,4 +19,8 @@ public slots:
   void deleteDataField(KxWebViewJSContext& context) override;
   void replaceDataField(KxWebViewJSContext& context) override;
   void fetchUsedFields(KxWebViewJSContext& context) override;
+  // "data": the field map of the window's analysis for the page.
+  void fetchFieldMap(KxWebViewJSContext& context);
+  // "data": the node of the map named by "field".
+  void fetchFieldMapInfo(KxWebViewJSContext& context);
 };

@@ -7,6 +7,7 @@
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "pages/DataminingAnswer.h"
+#include "pages/FieldPageJson.h"
 #include "pages/GetRunnerTasks.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/PageAnswers.h"
@@ -76,6 +77,33 @@ void KxQsFieldListJsApi::doRecognize()
   runner->startTask(RecognizeTable, m_networkAccess, nullptr);
   // The ribbon commands learn that a recognition runs.
   runner->onProgress();
+}
+
+void KxQsFieldListJsApi::fetchFieldList(KxWebViewJSContext& context)
+{
+  ISmartAnalysis* analysis = windowAnalysis();
+  if (!analysis) {
+    setResult(context, pages::failureAnswer(pages::kFieldListEmpty));
+    return;
+  }
+  const int state = analysis->state();
+  if (state == AnalysisNotAnalysed || state == AnalysisNotAdmitted)
+    return;
+  QJsonArray fields;
+  if (FAILED(analysis->fieldListJson(fields))) {
+    setResult(context, pages::failureAnswer("get field list failed."));
+    return;
+  }
+  Json::Value list(Json::arrayValue);
+  for (const QJsonValue& field : fields) {
+    if (pages::isListedField(field.toObject()))
+      list.append(pages::pageFieldObject(field.toObject()));
+  }
+  Json::Value answer = pages::successAnswer();
+  answer["fieldsList"] = list;
+  answer["fieldCount"] = analysis->fieldCount();
+  answer["fieldRowCount"] = analysis->rowCount();
+  setResult(context, answer);
 }
 
 void KxQsFieldListJsApi::onTableRecognizeRequestDone(RunnerResult result, const QJsonDocument&)

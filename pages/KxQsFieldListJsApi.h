@@ -40,6 +40,9 @@ signals:
 public slots:
   // Starts the recognition of the window's analysis unless it already has its fields.
   void doRecognize();
+  // The page field objects of the window's analysis with its field and row counts; no
+  // answer at all before the first result or for a table the service refused.
+  void fetchFieldList(KxWebViewJSContext& context);
   // A runner reported; its result is queued and handled on a later turn.
   void onTableRecognizeRequestDone(RunnerResult result, const QJsonDocument& answer);
 

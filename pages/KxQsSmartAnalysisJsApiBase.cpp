@@ -145,6 +145,21 @@ void KxQsSmartAnalysisJsApiBase::startDataAnalysis(KxWebViewJSContext& context)
   // Still running: the recognition result answers the stored callback.
 }
 
+void KxQsSmartAnalysisJsApiBase::fetchFieldNameList(KxWebViewJSContext& context)
+{
+  ISmartAnalysis* analysis = windowAnalysis();
+  if (!analysis) {
+    setResult(context, pages::failureAnswer(pages::kFieldListEmpty));
+    return;
+  }
+  Json::Value names(Json::nullValue);
+  for (const QString& name : analysis->fieldNames())
+    names.append(name.toStdString());
+  Json::Value answer = pages::successAnswer();
+  answer["fieldNameList"] = names;
+  setResult(context, answer);
+}
+
 void KxQsSmartAnalysisJsApiBase::loadWebWidgetSucceed(KxWebViewJSContext&)
 {
   emit loadSucceed();

@@ -59,6 +59,8 @@ public slots:
   // Leaves the page function ("callback") that learns how the analysis went.
   void startDataAnalysis(KxWebViewJSContext& context);
   void loadWebWidgetSucceed(KxWebViewJSContext& context);
+  // "fieldNameList": the names of the window's analysis in field-list order, null for none.
+  void fetchFieldNameList(KxWebViewJSContext& context);
   // Answers the analysis-status callback for an analysis state.
   void getAnalysisStatus(qint32 state);
   // Tells the page the host's theme ("themeChanged").

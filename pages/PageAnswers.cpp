@@ -5,6 +5,7 @@
 namespace pages {
 
 const char* const kParamsError = "params error";
+const char* const kFieldListEmpty = "field list is empty.";
 const char* const kNoAnalysis = "analysis object is null, make sure you have start a analysis.";
 const char* const kAnalysisNewFailed = "analysis object new failed.";
 const char* const kAnalysisSuccess = "Analysis table success.";

@@ -19,6 +19,7 @@ extern const char* const kNewSheetFailed;
 extern const char* const kFieldNotFound;
 extern const char* const kReplaceFailed;
 extern const char* const kGetFieldFailed;
+extern const char* const kFieldListEmpty;
 
 // {"status": false, "msg": message}
 Json::Value failureAnswer(const char* message);
