@@ -9,6 +9,9 @@
 #include "frame/TavioManager.h"
 
 #include "analysis/model/SmartAnalysisManagerUnload.h"
+#include "pages/GetRunnerTasks.h"
+#include "recognition/GetTableRecogTasks.h"
+#include "recognition/KxTableRecognizeRunner.h"
 
 #include <qor/KCommandFactory.h>
 #include <qor/KxMainWindow.h>
@@ -36,8 +39,21 @@ Item<KxQsSmartAnalysisContext> g_analysisContext(QStringLiteral("KxQsSmartAnalys
 // The saved workbook options hold host references: they go at unload, while the host lives.
 struct SavedBookOptionsUnload
 {
+  // The store is made first, so that it is destroyed after this hook has emptied it.
+  SavedBookOptionsUnload() { SavedBookOptions::instance(); }
   ~SavedBookOptionsUnload() { SavedBookOptions::instance().clear(); }
 } g_savedBookOptionsUnload;
+
+// The task queues are children of the host's application: they go with the module, whose
+// code they run, after the analyses (below) have let go of their runners.
+struct TaskQueuesUnload
+{
+  ~TaskQueuesUnload()
+  {
+    delete GetRunnerTasks::existing();
+    delete GetTableRecogTasks::existing();
+  }
+} g_taskQueuesUnload;
 
 // The analysis manager's unload hook goes here, last, so that it runs first at unload.
 SmartAnalysisManagerUnload g_analysisManagerUnload;

@@ -41,12 +41,27 @@ void RunnerHold::reset()
 
 GetRunnerTasks::GetRunnerTasks(QObject* parent) : QObject(parent) {}
 
-GetRunnerTasks* GetRunnerTasks::instance()
+namespace {
+
+QPointer<GetRunnerTasks>& runnerTasks()
 {
   static QPointer<GetRunnerTasks> queue;
+  return queue;
+}
+
+} // namespace
+
+GetRunnerTasks* GetRunnerTasks::instance()
+{
+  QPointer<GetRunnerTasks>& queue = runnerTasks();
   if (!queue)
     queue = new GetRunnerTasks(QCoreApplication::instance());
   return queue;
+}
+
+GetRunnerTasks* GetRunnerTasks::existing()
+{
+  return runnerTasks().data();
 }
 
 void GetRunnerTasks::addTask(KxQsFieldListJsApi* target, RunnerResult result, KxTableRecognizeRunner* runner)

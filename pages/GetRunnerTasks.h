@@ -43,6 +43,8 @@ class GetRunnerTasks : public QObject
 public:
   // The process's queue, made on first use (a child of the application).
   static GetRunnerTasks* instance();
+  // The queue when it was made, else null.
+  static GetRunnerTasks* existing();
 
   // Appends the result and asks for runTask on a later turn.
   void addTask(KxQsFieldListJsApi* target, RunnerResult result, KxTableRecognizeRunner* runner);

@@ -36,6 +36,8 @@ private slots:
                                              "Analysis state: 0"};
     QTest::newRow("no table") << writeCsv("note.csv", "just a note\n") << 1
                               << QStringList{"Analysis failed: state 5, no data table was found on the sheet"};
+    QTest::newRow("empty file") << writeCsv("empty.csv", "") << 1
+                                << QStringList{"The analysis cannot start on this sheet"};
     QTest::newRow("missing file") << m_dir.filePath("missing.csv") << 2 << QStringList{"Cannot read "};
   }
   void analysesAFile()

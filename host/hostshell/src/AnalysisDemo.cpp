@@ -1,16 +1,8 @@
 #include "AnalysisDemo.h"
 
-#include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
-#include "analysis/understand/ISmartUnderstand.h"
-#include "pages/KQsSmartchartWebWidget.h"
-#include "pages/KxQsFieldListJsApi.h"
-#include "pages/SmartchartPageType.h"
-#include "pages/SmartchartPageUrls.h"
-
 #include <hostshell/Host.h>
 #include <oleaut/oleholders.h>
+#include <qor/KDcInfoC.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
 #include <qor/KxSettings.h>
@@ -21,19 +13,20 @@
 #include <qsom/QsHost.h>
 #include <standin/service.h>
 #include <zazirod/KPluginsSettings.h>
+#include <zazirod/KxCommonJsApi.h>
+#include <zazirod/KxCommonWebWidget.h>
 #include <zazirod/KxWebPage.h>
+
+#include <json/value.h>
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <memory>
+#include <functional>
 
 namespace {
 
@@ -41,19 +34,20 @@ const QString kStatusCallback = QStringLiteral("onAnalysisStatus");
 // Where the stand-in page says it comes from; the bridges answer only this host.
 const QString kPageHost = QStringLiteral("https://pages.localhost");
 
+// The analysis states the pages learn, by number.
 QString stateText(int state)
 {
   switch (state) {
-  case AnalysisNotAnalysed: return QStringLiteral("not analysed");
-  case AnalysisAccepted: return QStringLiteral("analysed");
-  case AnalysisAnswerNotObject: return QStringLiteral("the service's answer is unreadable");
-  case AnalysisNotAdmitted: return QStringLiteral("the service refused the table as too large");
-  case AnalysisDecodeFailed: return QStringLiteral("the answer's payload could not be decrypted or inflated");
-  case AnalysisPayloadNotArray: return QStringLiteral("the answer's payload is not a list of tables");
-  case AnalysisNothingToSend: return QStringLiteral("no data table was found on the sheet");
-  case AnalysisModelFailed: return QStringLiteral("building the analysis model failed");
-  case AnalysisRequestFailed: return QStringLiteral("the request to the service failed");
-  case AnalysisBadBookName: return QStringLiteral("the workbook's name cannot be used");
+  case -1: return QStringLiteral("not analysed");
+  case 0: return QStringLiteral("analysed");
+  case 1: return QStringLiteral("the service's answer is unreadable");
+  case 2: return QStringLiteral("the service refused the table as too large");
+  case 3: return QStringLiteral("the answer's payload could not be decrypted or inflated");
+  case 4: return QStringLiteral("the answer's payload is not a list of tables");
+  case 5: return QStringLiteral("no data table was found on the sheet");
+  case 6: return QStringLiteral("building the analysis model failed");
+  case 7: return QStringLiteral("the request to the service failed");
+  case 8: return QStringLiteral("the workbook's name cannot be used");
   default: return QStringLiteral("unknown");
   }
 }
@@ -102,7 +96,7 @@ QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
 
 QString sheetName(IKWorksheet* sheet)
 {
-  auto* qsSheet = static_cast<IQsWorksheet*>(sheet);
+  QsPtr<IQsWorksheet> qsSheet = qs_cast<IQsWorksheet>(sheet);
   BStr name;
   if (!qsSheet || FAILED(qsSheet->getName(name.put())))
     return QString();
@@ -123,35 +117,90 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
   return true;
 }
 
-QString number(const QJsonValue& value)
+// The web view of the window's page whose address ends in that route.
+zazirod::KxCommonWebWidget* pageWidget(KxMainWindow* window, const QString& route)
 {
-  return QString::number(value.toDouble(), 'g', 10);
+  for (zazirod::KxCommonWebWidget* widget : zazirod::KxCommonWebWidget::liveWidgets()) {
+    if (window->isAncestorOf(widget) && widget->url().endsWith(QStringLiteral("#/") + route))
+      return widget;
+  }
+  return nullptr;
 }
 
-void printFields(ISmartAnalysis* analysis, QTextStream& out)
+// A page call's synchronous answer when it has "status" true, else null.
+Json::Value pageRead(zazirod::KxCommonWebWidget* widget, const QString& op, const QVariantMap& args = {})
 {
-  QJsonArray fields;
-  if (FAILED(analysis->fieldListJson(fields)))
+  if (!widget)
+    return Json::Value();
+  const zazirod::KxPageAnswer answer = widget->page()->call(op, args);
+  if (!answer.answered || !answer.result["status"].asBool())
+    return Json::Value();
+  return answer.result;
+}
+
+QString text(const Json::Value& value)
+{
+  return QString::fromStdString(value.asString());
+}
+
+QString number(const Json::Value& value)
+{
+  return QString::number(value.asDouble(), 'g', 10);
+}
+
+// The analysis state the field-list bridge reports after each handled result.
+class StateListener : public QObject
+{
+  Q_OBJECT
+public:
+  bool heard = false;
+  int state = -1;
+
+public slots:
+  void onParseAnalysis(qint32 value)
+  {
+    heard = true;
+    state = value;
+  }
+};
+
+// The statistics the dock reported when the result became the model.
+void printTable(const KDcInfoC* events, QTextStream& out)
+{
+  for (const KDcInfoC::Event& event : events->events(QStringLiteral("xo_qs_analyse_start"))) {
+    const QHash<QString, QString>& p = event.props;
+    if (!p.contains(QStringLiteral("table_from")))
+      continue;
+    out << "Table found: sheet \"" << p.value(QStringLiteral("sheet_name")) << "\", " << p.value(QStringLiteral("row_count"))
+        << " data rows, " << p.value(QStringLiteral("field_count")) << " fields, " << p.value(QStringLiteral("cell_count"))
+        << " filled cells";
+    if (!p.value(QStringLiteral("label")).isEmpty())
+      out << ", label \"" << p.value(QStringLiteral("label")) << "\"";
+    if (p.value(QStringLiteral("if_clean")) == QLatin1String("1"))
+      out << " (a cleaned copy on a new sheet)";
+    out << "\n";
+  }
+}
+
+void printFields(zazirod::KxCommonWebWidget* fieldList, QTextStream& out)
+{
+  const Json::Value answer = pageRead(fieldList, QStringLiteral("fetchFieldList"));
+  if (answer.isNull())
     return;
-  out << "Fields (" << analysis->fieldCount() << "):\n";
-  for (const QJsonValue& value : fields) {
-    const QJsonObject field = value.toObject();
-    out << "  " << field.value(QLatin1String("name")).toString() << "  [" << field.value(QLatin1String("type")).toString()
-        << "]";
+  out << "Fields (" << answer["fieldCount"].asInt() << "):\n";
+  for (const Json::Value& field : answer["fieldsList"]) {
+    out << "  " << text(field["name"]) << "  [" << text(field["type"]) << "]";
     for (const char* key : {"sum", "average", "min", "max"}) {
-      if (field.contains(QLatin1String(key)))
-        out << "  " << key << "=" << number(field.value(QLatin1String(key)));
+      if (field.isMember(key))
+        out << "  " << key << "=" << number(field[key]);
     }
-    if (field.contains(QLatin1String("allCount")))
-      out << "  values=" << field.value(QLatin1String("allCount")).toInt();
-    const QJsonArray items = field.value(QLatin1String("cellList")).toArray();
-    if (!items.isEmpty()) {
+    if (field.isMember("allCount"))
+      out << "  values=" << field["allCount"].asInt();
+    const Json::Value& items = field["cellList"];
+    if (items.isArray() && !items.empty()) {
       out << "  items:";
-      for (int i = 0; i < items.size() && i < 5; ++i) {
-        const QJsonObject item = items.at(i).toObject();
-        out << " " << item.value(QLatin1String("value")).toVariant().toString() << "("
-            << item.value(QLatin1String("count")).toInt() << ")";
-      }
+      for (Json::ArrayIndex i = 0; i < items.size() && i < 5; ++i)
+        out << " " << text(items[i]["value"]) << "(" << items[i]["count"].asInt() << ")";
       if (items.size() > 5)
         out << " ...";
     }
@@ -159,87 +208,62 @@ void printFields(ISmartAnalysis* analysis, QTextStream& out)
   }
 }
 
-QStringList relationNames(const QJsonArray& relations)
+QStringList namesOf(const Json::Value& list)
 {
   QStringList names;
-  for (const QJsonValue& value : relations)
-    names << value.toObject().value(QLatin1String("name")).toString();
+  for (const Json::Value& entry : list)
+    names << text(entry["name"]);
   return names;
 }
 
-void printFieldMap(ISmartAnalysis* analysis, QTextStream& out)
+void printFieldMap(zazirod::KxCommonWebWidget* fieldMap, QTextStream& out)
 {
-  QJsonObject map;
-  const QJsonArray groups = SUCCEEDED(analysis->fieldMapJson(map)) ? map.value(QLatin1String("fieldMap")).toArray()
-                                                                     : QJsonArray();
-  if (groups.isEmpty()) {
+  const Json::Value groups = pageRead(fieldMap, QStringLiteral("fetchFieldMap"))["data"]["fieldMap"];
+  if (!groups.isArray() || groups.empty()) {
     out << "Field map: none\n";
     return;
   }
   out << "Field map:\n";
-  for (const QJsonValue& groupValue : groups) {
-    const QJsonObject group = groupValue.toObject();
-    for (const QJsonValue& nodeValue : group.value(QLatin1String("fieldList")).toArray()) {
-      const QString name = nodeValue.toObject().value(QLatin1String("name")).toString();
-      out << "  " << group.value(QLatin1String("type")).toString() << ": " << name;
-      QJsonObject node;
-      if (analysis->fieldMapNodeJson(name, node) == S_OK) {
-        const QStringList includes = relationNames(node.value(QLatin1String("includeList")).toArray());
-        const QStringList related = relationNames(node.value(QLatin1String("relationList")).toArray());
-        if (!includes.isEmpty())
-          out << "  includes " << includes.join(QStringLiteral(", "));
-        if (!related.isEmpty())
-          out << "  related to " << related.join(QStringLiteral(", "));
-      }
+  for (const Json::Value& group : groups) {
+    for (const Json::Value& node : group["fieldList"]) {
+      const QString name = text(node["name"]);
+      out << "  " << text(group["type"]) << ": " << name;
+      const Json::Value info =
+          pageRead(fieldMap, QStringLiteral("fetchFieldMapInfo"), {{QStringLiteral("field"), name}})["data"];
+      const QStringList includes = namesOf(info["includeList"]);
+      const QStringList related = namesOf(info["relationList"]);
+      if (!includes.isEmpty())
+        out << "  includes " << includes.join(QStringLiteral(", "));
+      if (!related.isEmpty())
+        out << "  related to " << related.join(QStringLiteral(", "));
       out << "\n";
     }
   }
 }
 
-void printRecommendations(ISmartAnalysis* analysis, QTextStream& out)
+// The recommended analyses as the add-on reported them.
+void printRecommendations(const KDcInfoC* events, QTextStream& out)
 {
-  ISmartUnderstand* report = analysis->recommendUnderstanding();
-  const int count = report ? report->partCount() : 0;
+  const QList<KDcInfoC::Event> reported = events->events(QStringLiteral("xo_qs_analyse_recommend"));
+  int count = 0;
+  QStringList lines;
+  for (const KDcInfoC::Event& event : reported) {
+    if (event.props.contains(QStringLiteral("recommend_count")))
+      count = event.props.value(QStringLiteral("recommend_count")).toInt();
+    else if (event.props.value(QStringLiteral("action")) == QLatin1String("recommend"))
+      lines << QStringLiteral("  %1: %2  [%3]")
+                   .arg(event.props.value(QStringLiteral("index")), event.props.value(QStringLiteral("name")),
+                        event.props.value(QStringLiteral("chart")));
+  }
   out << "Recommended analyses (" << count << "):\n";
-  for (int i = 0; i < count; ++i) {
-    const QString id = report->partIdAt(i);
-    QString chartType;
-    QString title;
-    report->indexOfPart(id, chartType, title);
-    QStringList rows, columns, data;
-    report->pivotLayoutOfPart(id, rows, columns, data);
-    out << "  " << id << ": " << title << "  [" << chartType << "]";
-    if (!rows.isEmpty() || !data.isEmpty())
-      out << "  rows=" << rows.join(QLatin1Char(',')) << " values=" << data.join(QLatin1Char(','));
-    out << "\n";
-  }
+  for (const QString& line : lines)
+    out << line << "\n";
 }
 
-// The page's operations that fetch what it shows, answered by the bridge.
-void printPageFetches(zazirod::KxWebPage* page, QTextStream& out)
+void printPageReads(zazirod::KxCommonWebWidget* fieldList, QTextStream& out)
 {
-  for (const char* op : {"fetchFieldNameList", "fetchFieldList"}) {
-    const zazirod::KxPageAnswer answer = page->call(QString::fromLatin1(op));
-    if (!answer.dispatched)
-      continue;
-    out << "Page " << op << ": " << (answer.answered && answer.result["status"].asBool() ? "ok" : "no answer") << "\n";
-  }
-}
-
-void printAnalysis(ISmartAnalysis* analysis, QTextStream& out)
-{
-  out << "Table found: sheet \"" << sheetName(analysis->sourceSheet()) << "\", " << analysis->rowCount()
-      << " data rows, " << analysis->fieldCount() << " fields, " << analysis->cellCount() << " filled cells";
-  const QString label = analysis->tableLabel();
-  if (!label.isEmpty())
-    out << ", label \"" << label << "\"";
-  int step = 0;
-  if (analysis->isCleanedCopy(&step))
-    out << " (a cleaned copy on a new sheet)";
-  out << "\n";
-  printFields(analysis, out);
-  printFieldMap(analysis, out);
-  printRecommendations(analysis, out);
+  for (const char* op : {"fetchFieldNameList", "fetchFieldList"})
+    out << "Page " << op << ": " << (pageRead(fieldList, QString::fromLatin1(op)).isNull() ? "no answer" : "ok") << "\n";
 }
 
 } // namespace
@@ -262,23 +286,16 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
   config.signKey = standin::randomKey();
   config.payloadKey = standin::randomKey();
   standin::Service service(config);
-  // The analyses and the page go before the service and the workbook, whatever the outcome.
-  struct AnalysesEnd
-  {
-    ~AnalysesEnd() { delete std::exchange(smartAnalysisManager, nullptr); }
-  } analysesEnd;
-  QsPtr<IQsWorkbook> book;
-  std::unique_ptr<KQsSmartchartWebWidget> widget;
   if (service.start(&error) == 0) {
     out << "The stand-in service did not start: " << error << "\n";
     return 2;
   }
   configureHost(service, config, certDir.path() + QStringLiteral("/ca.pem"));
   out << "Stand-in service at " << service.baseUrl().toString() << " (certificate verified against a fresh test CA)\n";
+  host.setSignedIn(true);
 
   QsHost* documents = QsHost::of(host.app()->coreApplication());
-  if (documents)
-    book = documents->openCsv(options.csvPath, &error);
+  const QsPtr<IQsWorkbook> book = documents ? documents->openCsv(options.csvPath, &error) : nullptr;
   if (!book) {
     out << "Cannot open " << options.csvPath << ": " << error << "\n";
     return 2;
@@ -291,42 +308,48 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
   }
   out << "Opened " << options.csvPath << ", active sheet \"" << sheetName(sheet.get()) << "\"\n";
 
-  // What the controller does on its first start: the manager with the sheet's analysis,
-  // then the field-list page on the active sheet.
-  if (FAILED(createSmartAnalysisManager(sheet.get(), &smartAnalysisManager)) || !smartAnalysisManager) {
-    out << "Cannot create the analysis\n";
+  // As a user: a cell selected, the ribbon refreshed, "Smart Analysis" clicked.
+  documents->select(qs_cast<IQsWorksheet>(sheet.get()).get(), QStringLiteral("A1"));
+  host.refreshRibbon(window);
+  if (!host.click(window, QStringLiteral("AiSmartChart"))) {
+    out << "The analysis cannot start on this sheet (\"AiSmartChart\" is disabled)\n";
+    return 1;
+  }
+  zazirod::KxCommonWebWidget* fieldList = pageWidget(window, QStringLiteral("field"));
+  zazirod::KxCommonWebWidget* fieldMap = pageWidget(window, QStringLiteral("field-chart"));
+  if (!fieldList || !fieldList->jsApi() || !fieldMap) {
+    out << "The analysis panes did not open\n";
     return 2;
   }
-  ISmartAnalysis* analysis = smartAnalysisManager->findAnalysis(sheet.get());
-  widget = std::make_unique<KQsSmartchartWebWidget>(nullptr, window, FieldListPage, 0);
-  widget->init(tavio::smartchartPageUrl(FieldListPage), QStringLiteral("tavio"), true, 0);
-  auto* bridge = qobject_cast<KxQsFieldListJsApi*>(widget->jsApi());
-  if (!analysis || !bridge || !waitFor([&] { return widget->finishedLoadCount() > 0; }, 60000)) {
+  // Recognition runs from later turns: the state is heard from the first result on.
+  StateListener listener;
+  QObject::connect(fieldList->jsApi(), SIGNAL(parseAnalysis(qint32)), &listener, SLOT(onParseAnalysis(qint32)));
+  if (!waitFor([&] { return fieldList->finishedLoadCount() > 0 && fieldMap->finishedLoadCount() > 0; }, 60000)) {
     out << "The field-list page did not load\n";
     return 2;
   }
-
-  bool handled = false;
-  QObject::connect(bridge, &KxQsFieldListJsApi::parseAnalysis, [&](qint32) { handled = true; });
-  // The page leaves its status callback; the dock's signal starts the recognition.
-  widget->page()->call(QStringLiteral("startDataAnalysis"), {}, kStatusCallback);
-  QMetaObject::invokeMethod(bridge, &KxQsFieldListJsApi::doRecognize, Qt::QueuedConnection);
+  fieldList->page()->call(QStringLiteral("startDataAnalysis"), {}, kStatusCallback);
   out << "Recognising the table...\n";
   out.flush();
-  if (!waitFor([&] { return handled; }, options.timeoutMs)) {
-    out << "Analysis state: " << analysis->state() << " (no answer from the service in time)\n";
+  if (!waitFor([&] { return listener.heard; }, options.timeoutMs)) {
+    out << "No answer from the service in time\n";
     return 1;
   }
 
-  const int state = analysis->state();
-  for (const zazirod::KxPageCallback& callback : widget->page()->callbacks(kStatusCallback))
+  for (const zazirod::KxPageCallback& callback : fieldList->page()->callbacks(kStatusCallback))
     out << "Page told: " << callback.text << "\n";
-  if (state != AnalysisAccepted || !analysis->hasFields()) {
+  const int state = listener.state;
+  if (state != 0) {
     out << "Analysis failed: state " << state << ", " << stateText(state) << "\n";
     return 1;
   }
-  printAnalysis(analysis, out);
-  printPageFetches(widget->page(), out);
+  printTable(host.usageEvents(), out);
+  printFields(fieldList, out);
+  printFieldMap(fieldMap, out);
+  printRecommendations(host.usageEvents(), out);
+  printPageReads(fieldList, out);
   out << "Analysis state: " << state << " (" << stateText(state) << ")\n";
   return 0;
 }
+
+#include "AnalysisDemo.moc"
