@@ -1,5 +1,6 @@
 #include "pages/KxSmartInerpretationPane.h"
 
+#include "frame/AnalysisWindows.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "pages/KQSNetworkErrorPaneWidget.h"
@@ -80,6 +81,7 @@ void KxSmartInerpretationPane::onLoadSucceed()
 
 void KxSmartInerpretationPane::onExitAnalysis()
 {
+  closeSmartAnalysis(smartChartCommand(m_mainWindow.data()), true);
 }
 
 void KxSmartInerpretationPane::resizeEvent(QResizeEvent* event)
