@@ -132,10 +132,13 @@ void createFieldGraph(KxSmartChartCommand* controller)
   overlay->init(tavio::smartchartPageUrl(FieldGraphPage), QStringLiteral("tavio"), true, 0);
   KxQsFieldListJsApi* fieldList = controller->dock() ? controller->dock()->fieldListJsApi() : nullptr;
   auto* fieldGraph = qobject_cast<KxQsFieldGraphJsApi*>(overlay->jsApi());
-  // After each recognition result the field map hears which fields are in use.
-  if (fieldList && fieldGraph)
+  // After each recognition result the field-map page hears of the success, then which
+  // fields are in use.
+  if (fieldList && fieldGraph) {
+    QObject::connect(fieldList, &KxQsFieldListJsApi::ReceiveData, fieldGraph, &KxQsFieldGraphJsApi::onRequestDone);
     QObject::connect(fieldList, &KxQsFieldListJsApi::ReceiveData, fieldGraph,
                      &KxQsSmartAnalysisJsApiBase::onReloadUsedFields);
+  }
   if (fieldList && fieldGraph && controller->sink())
     QObject::connect(fieldGraph, SIGNAL(FieldDataChanged(BOOL)), controller->sink(), SLOT(onFieldDataChanged(BOOL)));
 }

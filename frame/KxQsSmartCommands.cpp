@@ -13,6 +13,8 @@
 #include "pages/KQsSmartchartFieldlistPane.h"
 
 #include <oxa/oxa.h>
+#include <qor/KCommands.h>
+#include <qor/KProxyCommand.h>
 #include <qor/KxApplication.h>
 #include <qor/KxTaskPaneContainer.h>
 #include <qsom/IQsWorksheet.h>
@@ -111,6 +113,78 @@ void KxQsSmartFieldGraph::update()
 }
 
 void KxQsSmartFieldGraph::onTriggered() {}
+
+
+void KxQsSmartFieldGraph::openFieldMap(const QString& from)
+{
+  KxSmartChartCommand* controller = smartChartCommand(qobject_cast<KxMainWindow*>(host()));
+  if (!controller)
+    return;
+  KQsSmartchartFieldlistPane* dock = controller->dock();
+  m_dockWasVisible = dock && dock->isVisible();
+  showFieldGraph(controller);
+  QHash<QString, QString> click{{QStringLiteral("module"), QStringLiteral("fieldmap")},
+                                {QStringLiteral("fieldmap_from"), from}};
+  postUsageEvent(QStringLiteral("xo_qs_analyse_pageclick"), click);
+  ISmartAnalysis* analysis = analysisOfWindowOrCurrent(controller->window());
+  if (!analysis)
+    return;
+  analysis->setFieldGraphShown(true);
+  if (smartAnalysisManager)
+    smartAnalysisManager->setCurrentAnalysis(analysis);
+  if (IKWorksheet* graphSheet = analysis->fieldGraphSheet(false)) {
+    if (const QsPtr<IQsWorksheet> sheet = qs_cast<IQsWorksheet>(graphSheet))
+      sheet->activate(0);
+  } else {
+    analysis->openFieldGraphSheet();
+  }
+  if (analysis->isFieldMapFirstShow()) {
+    analysis->setFieldMapFirstShow(false);
+    QHash<QString, QString> show{{QStringLiteral("page"), QStringLiteral("fieldmap")}};
+    postUsageEvent(QStringLiteral("xo_qs_analyse_pageshow"), show);
+  }
+}
+
+void KxQsSmartFieldGraph::closeFieldMap()
+{
+  KxSmartChartCommand* controller = smartChartCommand(qobject_cast<KxMainWindow*>(host()));
+  if (!controller)
+    return;
+  closeFieldGraph(controller);
+  ISmartAnalysis* analysis = analysisOfWindowOrCurrent(controller->window());
+  if (analysis) {
+    analysis->setFieldGraphShown(false);
+    // Deleting a sheet would end the user's cell edit.
+    if (!isCellEditing())
+      analysis->closeFieldGraphSheet();
+  }
+  KQsSmartchartFieldlistPane* dock = controller->dock();
+  if (dock && m_dockWasVisible) {
+    dock->show();
+    if (analysis)
+      analysis->setFieldListShown(true);
+  }
+}
+
+KxQsSmartFieldGraph* fieldGraphCommand(KxMainWindow* window)
+{
+  if (!window)
+    return nullptr;
+  auto* proxy = qobject_cast<KProxyCommand*>(window->commands()->command(QStringLiteral("AiFieldGraph")));
+  return proxy ? qobject_cast<KxQsSmartFieldGraph*>(proxy->targetCommand()) : nullptr;
+}
+
+void KxQsSmartFieldGraph::onClickedFromFieldList()
+{
+  openFieldMap(QStringLiteral("fieldlist"));
+}
+
+void KxQsSmartFieldGraph::onClosed()
+{
+  KxApplication* app = KxApplication::instance();
+  if (app && app->currentMainWindow())
+    closeFieldMap();
+}
 
 KxQsNewSmartAnalysis::KxQsNewSmartAnalysis(KxMainWindow* window, QObject* parent)
     : KxQsSmartBaseCommand(window, parent, false)

@@ -33,9 +33,24 @@ public:
   // Does nothing until the map's open and close branches shared with the pages exist.
   void onTriggered() override;
 
+  // Opens the field map over the window, from the ribbon ("tab") or the field list
+  // ("fieldlist"), remembering whether the dock was visible.
+  void openFieldMap(const QString& from);
+  // Closes the field map; the dock comes back when it was visible before the map opened.
+  void closeFieldMap();
+
+public slots:
+  // The field-list page opens the field map.
+  void onClickedFromFieldList();
+  // The field-map page closes itself; nothing without a current main window.
+  void onClosed();
+
 private:
   bool m_dockWasVisible = false;
 };
+
+// The target of the window's proxy "AiFieldGraph"; null without window, proxy or target.
+KxQsSmartFieldGraph* fieldGraphCommand(KxMainWindow* window);
 
 // "AiNewAnalysis": a new analysis sheet.
 class KxQsNewSmartAnalysis : public KxQsSmartBaseCommand

@@ -76,3 +76,8 @@ void KxQsFieldGraphJsApi::fetchFieldMapInfo(KxWebViewJSContext& context)
   answer["data"] = pages::pageFieldMapNode(node);
   setResult(context, answer);
 }
+
+void KxQsFieldGraphJsApi::onRequestDone()
+{
+  answerCallback(m_analysisStatusCallback, pages::resultMap(true, QString::fromLatin1(pages::kAnalysisSuccess)));
+}

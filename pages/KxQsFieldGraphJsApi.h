@@ -23,4 +23,8 @@ public slots:
   void fetchFieldMap(KxWebViewJSContext& context);
   // "data": the node of the map named by "field".
   void fetchFieldMapInfo(KxWebViewJSContext& context);
+
+  // A recognition result became the model: the page that asked how the analysis went learns
+  // of the success.
+  void onRequestDone();
 };

@@ -46,12 +46,34 @@ public slots:
   // A runner reported; its result is queued and handled on a later turn.
   void onTableRecognizeRequestDone(RunnerResult result, const QJsonDocument& answer);
 
+  // Page operations on the fields: one field, the filter view, the item order.
+  void fetchField(KxWebViewJSContext& context);
+  void fetchFilterInfo(KxWebViewJSContext& context);
+  void fieldStringCountSort(KxWebViewJSContext& context);
+  void resetState(KxWebViewJSContext& context);
+  // The page's switches; unanswered until the analysis has its fields.
+  void checkSourceData(KxWebViewJSContext& context);
+  void checkFieldSort(KxWebViewJSContext& context);
+  void checkOnlyUsedField(KxWebViewJSContext& context);
+  void setFindFieldName(KxWebViewJSContext& context);
+  // Opens the field map from the field list.
+  void changeToFieldGraph(KxWebViewJSContext& context);
+  // The user leaves the analysis; it closes now, or after the result being handled.
+  void exitSmartAnalysis(KxWebViewJSContext& context);
+
 protected:
+  // Hides the dock that holds the page.
+  void closeOwnPage() override;
+
   KxTableRecognizeRunner* m_currentRunner = nullptr;  // the creator's reference
   bool m_idle = true;
   QPointer<KQsSmartchartWebWidget> m_owningWidget;
 
 private:
+  // The window's analysis when it has its fields; null (and no answer) otherwise.
+  ISmartAnalysis* analysisWithFields() const;
+  // The window's analysis; null after answering the page the common failure.
+  ISmartAnalysis* analysisOrAnswer(KxWebViewJSContext& context);
   // Makes the analysis current and builds its model; reports and emits ReceiveData on success.
   HRESULT buildCurrentModel(ISmartAnalysis* analysis, const QJsonArray& tables);
   void reportPageShow(const QString& requestId);

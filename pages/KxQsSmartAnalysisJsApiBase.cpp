@@ -5,6 +5,7 @@
 #include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KTavioUtils.h"
+#include "frame/KxQsSmartCommands.h"
 #include "pages/PageAnswers.h"
 
 #include <oleaut/oleholders.h>
@@ -163,6 +164,18 @@ void KxQsSmartAnalysisJsApiBase::fetchFieldNameList(KxWebViewJSContext& context)
 void KxQsSmartAnalysisJsApiBase::loadWebWidgetSucceed(KxWebViewJSContext&)
 {
   emit loadSucceed();
+}
+
+void KxQsSmartAnalysisJsApiBase::closeFieldListOrGraph(KxWebViewJSContext& context)
+{
+  closeOwnPage();
+  setResult(context, pages::successAnswer());
+}
+
+void KxQsSmartAnalysisJsApiBase::closeOwnPage()
+{
+  if (KxQsSmartFieldGraph* command = fieldGraphCommand(m_mainWindow.data()))
+    command->onClosed();
 }
 
 void KxQsSmartAnalysisJsApiBase::getAnalysisStatus(qint32 state)

@@ -61,6 +61,8 @@ public slots:
   void loadWebWidgetSucceed(KxWebViewJSContext& context);
   // "fieldNameList": the names of the window's analysis in field-list order, null for none.
   void fetchFieldNameList(KxWebViewJSContext& context);
+  // The page closes itself: the field list its dock, the other pages the field map.
+  void closeFieldListOrGraph(KxWebViewJSContext& context);
   // Answers the analysis-status callback for an analysis state.
   void getAnalysisStatus(qint32 state);
   // Tells the page the host's theme ("themeChanged").
@@ -79,6 +81,9 @@ public slots:
   void onReloadUsedFields();
 
 protected:
+  // What closing the page does; the field-map command closes the map.
+  virtual void closeOwnPage();
+
   // fieldListPage keeps the user's selection, fieldGraphPage tells the host the book
   // changed, quiet leaves out the per-field usage event.
   void doInsertDataField(KxWebViewJSContext& context, bool fieldListPage, bool fieldGraphPage, bool quiet);
