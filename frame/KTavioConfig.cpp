@@ -17,12 +17,18 @@ QString readSetting(const QString& key)
 }
 
 // Service and page traffic is TLS only: anything but an https address with a host is refused.
-QString httpsBaseAddress(const QString& key)
+QString httpsAddress(const QString& key)
 {
-  QString address = readSetting(key);
+  const QString address = readSetting(key);
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
     return QString();
+  return address;
+}
+
+QString httpsBaseAddress(const QString& key)
+{
+  QString address = httpsAddress(key);
   while (address.endsWith(QLatin1Char('/')))
     address.chop(1);
   return address;
@@ -54,6 +60,11 @@ QString pageHost()
 QString feedbackHost()
 {
   return httpsBaseAddress(QStringLiteral("feedbackHost"));
+}
+
+QString chartUrl()
+{
+  return httpsAddress(QStringLiteral("charturl"));
 }
 
 QByteArray signingKey()

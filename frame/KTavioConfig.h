@@ -12,6 +12,9 @@ namespace tavio {
 QString serviceUrl();
 QString pageHost();
 QString feedbackHost();
+// The page address of chart web shapes (setting "charturl"), kept whole; empty when missing
+// or not an https address.
+QString chartUrl();
 
 // The request-signing key and the payload key: exactly 32 bytes, or empty when the
 // setting is missing or is not 64 hex digits.

@@ -7,10 +7,12 @@
 #include "analysis/model/SheetNames.h"
 #include "analysis/pivot/PivotCreation.h"
 #include "analysis/understand/ReportChartType.h"
+#include "pages/KSmartChartWebShape.h"
 #include "recognition/identify/HResultException.h"
 
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
+#include <qsom/IKWebExtension.h>
 #include <qsom/IQsFont.h>
 #include <qsom/IQsRange.h>
 #include <qsom/IQsUndoTransaction.h>
@@ -27,6 +29,10 @@ constexpr float kTableSize = 11.0f;
 constexpr int kAlignLeft = -4131;
 constexpr int kAlignCentre = -4108;
 constexpr int kLineContinuous = 1;
+constexpr double kWebShapeOffset = 5.0;
+constexpr std::int32_t kWebShapeWidthTwips = 7200;  // 360 points
+constexpr std::int32_t kWebShapeHeightTwips = 4320; // 216 points
+constexpr int kWebShapeAnchorFlags = 7;
 
 Variant colourArg(std::uint32_t colour)
 {
@@ -317,8 +323,35 @@ HRESULT KReportPart::writeChart(IQsWorksheet* sheet, const QString& chartType, R
   return chart->writeNativeChart(sheet, chartType, at, title, selectStart, skeleton);
 }
 
-HRESULT KReportPart::insertWebChart(IQsWorksheet*, const QString&, RANGE&, bool, bool) const
+HRESULT KReportPart::insertWebChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool showConclusion,
+                                    bool) const
 {
-  // Chart web shapes are not built yet.
-  return E_NOTIMPL;
+  // The shape goes onto the active sheet, while its place comes from this sheet's cell.
+  if (!sheet)
+    return E_FAIL;
+  sheet->makeActive();
+  QsPtr<IKWebExtension> web =
+      QsPtr<IKWebExtension>::adopt(KSmartChartWebShape::instance().insertChartShape(webShapeText(chartType), showConclusion));
+  QsPtr<IKDrawingObject> drawing;
+  QsPtr<IKShapeAnchor> anchor;
+  if (!web || FAILED(web->drawingObject(drawing.put())) || !drawing || FAILED(drawing->anchor(anchor.put())) || !anchor)
+    return E_FAIL;
+  QsPtr<IQsRange> cell;
+  double left = 0;
+  double top = 0;
+  if (FAILED(rangeFromRecord(sheet, at, cell.put())) || !cell || FAILED(cell->getLeft(&left)) || FAILED(cell->getTop(&top)))
+    return E_FAIL;
+  RECT twips;
+  twips.left = std::int32_t((left + kWebShapeOffset) * 20);
+  twips.top = std::int32_t((top + kWebShapeOffset) * 20);
+  twips.right = twips.left + kWebShapeWidthTwips;
+  twips.bottom = twips.top + kWebShapeHeightTwips;
+  if (FAILED(anchor->setRect(drawing.get(), twips, kWebShapeAnchorFlags)))
+    return E_FAIL;
+  QsPtr<IKCellPosition> position = anchor.query<IKCellPosition>();
+  int cells[6] = {0, 0, 0, 0, 0, 0};
+  if (!position || FAILED(position->getCellPosition(cells)))
+    return E_FAIL;
+  RangeSetter::setRow(at, cells[3] + 1); // the row below the last one the shape covers
+  return S_OK;
 }

@@ -6,10 +6,12 @@
 #include "Impl.h"
 #include "model/ChartModel.h"
 
+#include <qsom/IKWebExtension.h>
 #include <qsom/IQsChart.h>
 #include <qsom/IQsShapes.h>
 
 #include <functional>
+#include <memory>
 
 namespace qshost {
 
@@ -22,6 +24,9 @@ int addShape(SheetImpl* sheet, qsmodel::ShapeData shape);
 QsPtr<IQsShapes> makeShapes(SheetImpl* sheet);
 QsPtr<IQsShape> makeShape(SheetImpl* sheet, int shapeId);
 QsPtr<IQsChart> makeChart(SheetImpl* sheet, int shapeId);
+// The model of a shape and the drawing objects a view has selected (WebExtension.cpp).
+std::unique_ptr<AbstractModel> makeShapeModel(SheetImpl* sheet, int shapeId);
+QsPtr<IKShapeRange> makeShapeRange(SheetImpl* sheet, const QVector<int>& shapeIds);
 
 // One series per numeric column of the block around the source cell.
 QVector<qsmodel::SeriesData> seriesAround(SheetImpl* sheet, int row, int col, int* nextSeriesId);

@@ -398,6 +398,50 @@ bool QsHost::addPicture(IQsWorksheet* sheet, double left, double top, double wid
   return true;
 }
 
+namespace {
+
+// The id of a sheet's shape at a 1-based index, or 0.
+int shapeIdAt(SheetImpl* s, int index1)
+{
+  const qsmodel::SheetData* d = s->data();
+  if (!d->shapes || index1 < 1 || index1 > d->shapes->shapes.size())
+    return 0;
+  return d->shapes->shapes[index1 - 1].id;
+}
+
+} // namespace
+
+bool QsHost::selectShapes(IQsWorksheet* sheet, const QList<int>& shapeIndexes, int kind)
+{
+  SheetImpl* s = sheetImpl(sheet);
+  if (!s)
+    return false;
+  QVector<int> ids;
+  for (int index : shapeIndexes) {
+    const int id = shapeIdAt(s, index);
+    if (!id)
+      return false;
+    ids << id;
+  }
+  s->selectedShapes = ids;
+  s->selectionKind = ids.isEmpty() && kind == 2 ? 0 : kind;
+  return true;
+}
+
+bool QsHost::setWebExtensionState(IQsWorksheet* sheet, int shapeIndex, bool valid, bool modelFree, bool bindingService)
+{
+  SheetImpl* s = sheetImpl(sheet);
+  const int id = s ? shapeIdAt(s, shapeIndex) : 0;
+  if (!id)
+    return false;
+  UserAction action(m_core, "drv::setWebExtensionState");
+  return editShape(s, id, [&](qsmodel::ShapeData& shape) {
+    shape.web.valid = valid;
+    shape.web.modelFree = modelFree;
+    shape.web.hasBindingService = bindingService;
+  });
+}
+
 bool QsHost::merge(IQsWorksheet* sheet, const QString& range)
 {
   SheetImpl* s = sheetImpl(sheet);

@@ -419,6 +419,13 @@ public:
   // Test-driver state outside the model.
   bool coreSheetAbsent = false;
   int nonRangeArea = -1;
+  // Drawing objects the view has selected (shape ids) and the selection's kind (0: by the
+  // selection itself).
+  QVector<int> selectedShapes;
+  int selectionKind = 0;
+  // The web-extension objects alive, by shape id (not owned: each removes itself), so a
+  // shape answers the same object while anyone holds it.
+  QHash<int, IUnknown*> liveWebExtensions;
   // Row / column deletions, for the validity of ranges made before them.
   struct Deletion
   {

@@ -41,9 +41,10 @@ int addShape(SheetImpl* sheet, ShapeData shape)
   qsmodel::SheetData* d = sheet->edit(EvFormatsChanged);
   auto copy = d->shapes ? std::make_shared<SheetShapes>(*d->shapes) : std::make_shared<SheetShapes>();
   shape.id = sheet->book()->nextEntityId();
-  shape.name = QStringLiteral("%1 %2")
-                   .arg(shape.kind == qsmodel::ShapeKind::Chart ? QStringLiteral("Chart") : QStringLiteral("Picture"))
-                   .arg(copy->shapes.size() + 1);
+  const char* kind = shape.kind == qsmodel::ShapeKind::Chart     ? "Chart"
+                     : shape.kind == qsmodel::ShapeKind::Picture ? "Picture"
+                                                                 : "Web Extension";
+  shape.name = QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(copy->shapes.size() + 1);
   copy->shapes.append(shape);
   d->shapes = copy;
   return shape.id;
@@ -107,10 +108,21 @@ QVector<qsmodel::SeriesData> seriesAround(SheetImpl* sheet, int row, int col, in
 
 namespace {
 
-class ShapeImpl final : public ComObject<IQsShape>
+class ShapeImpl final : public ComObject<IQsShape, IKShapeModelAccess>
 {
 public:
   ShapeImpl(SheetImpl* sheet, int shapeId) : m_sheet(QsPtr<SheetImpl>::share(sheet)), m_id(shapeId) {}
+
+  HRESULT queryModel(REFIID iid, void** out) override
+  {
+    QS_OP_LIVE_OUT("IKShapeModelAccess::queryModel", out)
+    if (iid != AbstractModel::interfaceId())
+      return E_NOINTERFACE;
+    if (!m_model)
+      m_model = makeShapeModel(m_sheet.get(), m_id);
+    *out = m_model.get();
+    return S_OK;
+  }
 
   HRESULT getName(BSTR* out) override
   {
@@ -194,6 +206,7 @@ private:
 
   QsPtr<SheetImpl> m_sheet;
   int m_id;
+  std::unique_ptr<AbstractModel> m_model; // lent out while this object lives
 };
 
 class ShapesImpl final : public ComObject<IQsShapes>
@@ -238,6 +251,22 @@ public:
         return E_INVALIDARG;
       shape.chart.series = seriesAround(m_sheet.get(), rect.r1, rect.c1, &shape.chart.nextSeriesId);
     }
+    const int id = addShape(m_sheet.get(), shape);
+    *out = makeShape(m_sheet.get(), id).detach();
+    return S_OK;
+  }
+
+  HRESULT addWebExtension(BSTR extensionId, BSTR url, int, IQsShape** out) override
+  {
+    QS_OP_LIVE_OUT("IQsShapes::addWebExtension", out)
+    ShapeData shape;
+    shape.kind = qsmodel::ShapeKind::WebExtension;
+    shape.web.extensionId = fromBstr(extensionId);
+    shape.web.url = fromBstr(url);
+    if (shape.web.extensionId.isEmpty())
+      return E_INVALIDARG;
+    shape.width = 360;
+    shape.height = 216;
     const int id = addShape(m_sheet.get(), shape);
     *out = makeShape(m_sheet.get(), id).detach();
     return S_OK;

@@ -1,5 +1,7 @@
 #include "Window.h"
 
+#include "ChartImpl.h"
+
 #include <qsom/IKGridGeometry.h>
 
 #include <QCoreApplication>
@@ -8,21 +10,24 @@
 
 namespace qshost {
 
-// What the view has selected: cells, or a drawing object.
+// What the view has selected: cells, or drawing objects.
 class SelectionKindImpl final : public ComObject<IKSelection>
 {
 public:
-  explicit SelectionKindImpl(int kind) : m_kind(kind) {}
+  SelectionKindImpl(SheetImpl* sheet, int kind) : m_sheet(QsPtr<SheetImpl>::share(sheet)), m_kind(kind) {}
   int kind() override { return m_kind; }
   HRESULT getShapeRange(IKShapeRange** out) override
   {
-    if (!out)
-      return E_POINTER;
-    *out = nullptr;
-    return E_NOTIMPL;
+    QS_OP_OUT("IKSelection::getShapeRange", out)
+    if (m_sheet->opGone())
+      return QS_E_DISPOSED;
+    *out = makeShapeRange(m_sheet.get(), m_sheet->selectedShapes).detach();
+    return S_OK;
   }
+  HostCore* opCore() const { return m_sheet->opCore(); }
 
 private:
+  QsPtr<SheetImpl> m_sheet;
   int m_kind;
 };
 
@@ -60,7 +65,7 @@ public:
     BookImpl* b = m_window->book();
     SheetImpl* s = b && b->isOpen() ? b->sheetObject(b->state().activeSheetId) : nullptr;
     if (s)
-      *out = new SelectionKindImpl(s->nonRangeArea >= 0 ? 2 : 1);
+      *out = new SelectionKindImpl(s, s->selectionKind ? s->selectionKind : s->nonRangeArea >= 0 ? 2 : 1);
     return S_OK;
   }
 

@@ -96,8 +96,9 @@ void TestReportChart::nativeOrWebAndDrawnType()
   QString name;
   const HRESULT hr = part->writeToSheet(pageType, QStringLiteral("chart"), true, &name, false);
   if (drawn == 0) {
-    // The web shape is not there yet, so the insert fails and changes nothing.
-    QCOMPARE(hr, E_NOTIMPL);
+    // A web shape; this program is no spreadsheet application, so none is made and the
+    // insert changes nothing (the web shapes themselves: tst_reportwebchart).
+    QCOMPARE(hr, E_FAIL);
     QCOMPARE(env.dump(), before);
     return;
   }

@@ -284,8 +284,9 @@ void TestReportExport::failureLeavesTheWorkbookAsItWas_data()
       for (const char* op : {"IQsShapes::addChart", "IQsShape::getChart", "IQsChart::getSeriesCollection"})
         row(qPrintable(QStringLiteral("%1 fails, %2").arg(op, *insert ? "chart only" : "everything")))
             << normal << op << false << insert << "bar" << "" << newSheet << int(E_FAIL);
-    row("web branch, chart only") << normal << "" << false << "chart" << "unknown" << "" << newSheet << int(E_NOTIMPL);
-    row("web branch, everything") << normal << "" << false << "" << "unknown" << "" << newSheet << int(E_NOTIMPL);
+    // This program is no spreadsheet application, so no web shape can be made.
+    row("web shape not made, chart only") << normal << "" << false << "chart" << "unknown" << "" << newSheet << int(E_FAIL);
+    row("web shape not made, everything") << normal << "" << false << "" << "unknown" << "" << newSheet << int(E_FAIL);
     row("table without rows") << normal << "" << false << "table" << "" << "tableData" << newSheet << int(S_FALSE);
     row("chart without data") << normal << "" << false << "chart" << "" << "chartData" << newSheet << int(S_FALSE);
   }

@@ -11,8 +11,9 @@ struct IKShapeRange;
 struct IKSelection : IUnknown
 {
   QS_INTERFACE(IKSelection, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1070}")
-  // 1 cells, 2 drawing objects.
+  // 1 cells, 2 drawing objects, 4 not drawing objects.
   virtual int kind() = 0;
+  // The selected drawing objects (IKWebExtension.h).
   virtual HRESULT getShapeRange(IKShapeRange** out) = 0;
 };
 

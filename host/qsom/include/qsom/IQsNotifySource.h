@@ -24,15 +24,15 @@ struct IKCoreNotifyFilter
 };
 
 // Declared for the add-on; the stand-in never calls them.
-struct IKCoreNotify
+struct IKCoreNotify : IUnknown
 {
-  virtual ~IKCoreNotify() = default;
+  QS_INTERFACE(IKCoreNotify, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1022}")
   virtual int OnCoreNotify(qorNotify* notify) = 0;
 };
 
-struct IKSelDataChangeNotify
+struct IKSelDataChangeNotify : IUnknown
 {
-  virtual ~IKSelDataChangeNotify() = default;
+  QS_INTERFACE(IKSelDataChangeNotify, IUnknown, "{6b0e51f2-3a43-4a0e-9c1e-0d2f6a7b1023}")
   virtual int onSelDataChanged(IKCoreObject* sheet) = 0;
 };
 

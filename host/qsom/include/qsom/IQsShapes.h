@@ -1,5 +1,6 @@
 #pragma once
-// The drawing objects of a worksheet (live collection): charts and pictures.
+// The drawing objects of a worksheet (live collection): charts, pictures and web extensions.
+// A shape QIs to IKShapeModelAccess (IKWebExtension.h).
 
 #include "IKCoreObject.h"
 
@@ -39,4 +40,7 @@ struct IQsShapes : IKCoreObject
   // (VT_UNKNOWN), the chart gets one series per numeric column of the block around it.
   virtual HRESULT addChart(VARIANT style, VARIANT type, VARIANT left, VARIANT top, VARIANT width, VARIANT height,
                            VARIANT newLayout, VARIANT source, IQsShape** out) = 0;
+  // A web-extension shape of that id showing the page at url, at a default rectangle until
+  // it is anchored (IKWebExtension, through IKShapeModelAccess). kind is 1.
+  virtual HRESULT addWebExtension(BSTR extensionId, BSTR url, int kind, IQsShape** out) = 0;
 };

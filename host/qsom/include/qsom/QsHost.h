@@ -159,6 +159,11 @@ public:
   bool merge(IQsWorksheet* sheet, const QString& range);
   // A picture at a point rectangle of the sheet (a shape that is not a chart).
   bool addPicture(IQsWorksheet* sheet, double left, double top, double width, double height);
+  // The view selects shapes of the sheet (1-based indexes; empty: none) with the selection
+  // kind (2 drawing objects, 4 not drawing objects).
+  bool selectShapes(IQsWorksheet* sheet, const QList<int>& shapeIndexes, int kind = 2);
+  // States of a web-extension shape (1-based index): invalid, its model freed, no binding service.
+  bool setWebExtensionState(IQsWorksheet* sheet, int shapeIndex, bool valid, bool modelFree, bool bindingService);
   bool hideRows(IQsWorksheet* sheet, int firstRow0, int count, bool hidden = true);
   // Columns [firstCol0, firstCol0 + count) get the width in points (0 to 255).
   bool setColumnWidth(IQsWorksheet* sheet, int firstCol0, int count, double points);

@@ -81,6 +81,16 @@ QString formatText(const ElementFormat& f)
       .arg(f.lineVisible ? 1 : 0);
 }
 
+QString kindText(ShapeKind kind)
+{
+  switch (kind) {
+  case ShapeKind::Chart: return QStringLiteral("chart");
+  case ShapeKind::Picture: return QStringLiteral("picture");
+  case ShapeKind::WebExtension: return QStringLiteral("webextension");
+  }
+  return QString();
+}
+
 QString numbersText(const QVector<double>& values)
 {
   QStringList parts;
@@ -211,12 +221,26 @@ QStringList dumpShapes(const SheetShapes& shapes)
   for (const ShapeData& s : shapes.shapes) {
     out << QStringLiteral("  shape %1 \"%2\" %3 at %4,%5 size %6x%7 placement=%8")
                .arg(s.id)
-               .arg(s.name, s.kind == ShapeKind::Chart ? QStringLiteral("chart") : QStringLiteral("picture"))
+               .arg(s.name, kindText(s.kind))
                .arg(s.left)
                .arg(s.top)
                .arg(s.width)
                .arg(s.height)
                .arg(s.placement);
+    if (s.kind == ShapeKind::WebExtension) {
+      const WebExtensionData& w = s.web;
+      QStringList properties;
+      for (auto it = w.properties.constBegin(); it != w.properties.constEnd(); ++it)
+        properties << it.key() + QLatin1Char('=') + it.value();
+      out << QStringLiteral("    web id=\"%1\" url=\"%2\" properties=[%3] binding=%4:%5 anchored=%6 flags=%7 "
+                            "valid=%8 free=%9 service=%10")
+                 .arg(w.extensionId, w.url, properties.join(QLatin1Char(';')), w.bindingName, w.bindingSource)
+                 .arg(w.anchored ? 1 : 0)
+                 .arg(w.anchorFlags)
+                 .arg(w.valid ? 1 : 0)
+                 .arg(w.modelFree ? 1 : 0)
+                 .arg(w.hasBindingService ? 1 : 0);
+    }
     if (s.kind != ShapeKind::Chart)
       continue;
     const ChartData& c = s.chart;

@@ -90,6 +90,23 @@ enum class ShapeKind
 {
   Chart,
   Picture,
+  WebExtension,
+};
+
+// A web-extension shape: its page, property store and data binding.
+struct WebExtensionData
+{
+  QString extensionId;
+  QString url;
+  QMap<QString, QString> properties;
+  QString bindingName; // empty: not bound
+  QString bindingSource;
+  int anchorFlags = 0;
+  bool anchored = false;
+  // Driver states.
+  bool valid = true;
+  bool modelFree = false;
+  bool hasBindingService = true;
 };
 
 struct ShapeData
@@ -103,6 +120,7 @@ struct ShapeData
   double height = 0;
   int placement = 1;
   ChartData chart;
+  WebExtensionData web;
 };
 
 struct SheetShapes
