@@ -2,6 +2,7 @@
 
 #include "frame/HostDocumentQueries.h"
 #include "frame/KTavioConfig.h"
+#include "pages/KxQsRangeAntLine.h"
 #include "pages/SmartchartPageUrls.h"
 
 #include <oleaut/oleholders.h>

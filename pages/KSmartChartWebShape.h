@@ -10,12 +10,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <vector>
 
 class KMainWindow;
 class KxMainWindow;
+class KxQsRangeAntLine;
 struct IQsShape;
 
 // Watchers owned by the object, never counted; nothing registers them with the host.
@@ -67,8 +67,8 @@ private:
     IKWebExtension* shape = nullptr;
   };
   std::vector<WindowShape> m_currentShapes;
-  // The range overlay (a KxQsRangeAntLine), made only by a selection path nothing registers.
-  QPointer<QWidget> m_rangeAntLine;
+  // The range overlay, made only by a selection path nothing registers.
+  QPointer<KxQsRangeAntLine> m_rangeAntLine;
 };
 
 // The shape's page address for a new chart web shape: the "charturl" setting or the "webshape"
