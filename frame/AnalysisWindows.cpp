@@ -4,6 +4,7 @@
 #include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/HostDocumentQueries.h"
 #include "frame/InterpretationPaneSteps.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartAnalysisContext.h"
@@ -110,9 +111,10 @@ void showAnalysisTabAndPane(KxSmartChartCommand* controller)
 {
   if (KxQsSmartAnalysisContext* tab = controller ? controller->contextTab() : nullptr)
     tab->setForceVisible(true);
+  setInterpretationPaneVisible(controller, true);
 }
 
-void refreshAnalysisPages(KxSmartChartCommand* controller, bool)
+void refreshAnalysisPages(KxSmartChartCommand* controller, bool includeInterpretation)
 {
   if (!controller)
     return;
@@ -120,6 +122,8 @@ void refreshAnalysisPages(KxSmartChartCommand* controller, bool)
     fieldMap->refreshPage();
   if (KQsSmartchartFieldlistPane* dock = controller->dock(); dock && dock->webWidget())
     dock->showWebPage();
+  if (includeInterpretation)
+    refreshInterpretationPage(controller);
 }
 
 void createFieldGraph(KxSmartChartCommand* controller)
@@ -139,6 +143,9 @@ void createFieldGraph(KxSmartChartCommand* controller)
     QObject::connect(fieldList, &KxQsFieldListJsApi::ReceiveData, fieldGraph,
                      &KxQsSmartAnalysisJsApiBase::onReloadUsedFields);
   }
+  if (fieldList && fieldGraph && controller->paneCommand())
+    QObject::connect(fieldGraph, SIGNAL(FieldDataChanged(BOOL)), controller->paneCommand(),
+                     SLOT(onFieldDataChanged(BOOL)));
   if (fieldList && fieldGraph && controller->sink())
     QObject::connect(fieldGraph, SIGNAL(FieldDataChanged(BOOL)), controller->sink(), SLOT(onFieldDataChanged(BOOL)));
 }

@@ -1,37 +1,90 @@
 #include "frame/InterpretationPaneSteps.h"
 
-KxQsInterpretationJsApi* interpretationBridge(KxSmartChartCommand*)
+#include "frame/KxSmartChartCommand.h"
+#include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
+
+#include <qor/KxTaskPaneContainer.h>
+
+namespace {
+
+KxSmartInerpretationPaneCommand* paneCommandOf(KxSmartChartCommand* controller)
 {
-  return nullptr;
+  return controller ? controller->paneCommand() : nullptr;
 }
 
-bool hasPaneCommand(KxSmartChartCommand*)
+} // namespace
+
+KxQsInterpretationJsApi* interpretationBridge(KxSmartChartCommand* controller)
 {
-  return false;
+  KxSmartInerpretationPaneCommand* command = paneCommandOf(controller);
+  return command ? command->interpretationJsApi() : nullptr;
 }
 
-bool isPaneActivatedItem(KxSmartChartCommand*, KxTaskPaneContainer*)
+bool hasPaneCommand(KxSmartChartCommand* controller)
 {
-  return false;
+  return paneCommandOf(controller) != nullptr;
 }
 
-void activatePaneItem(KxSmartChartCommand*, KxTaskPaneContainer*) {}
-
-void setInterpretationPaneVisible(KxSmartChartCommand*, bool) {}
-
-void switchInterpretationEntryOff(KxSmartChartCommand*, KxTaskPaneContainer*) {}
-
-void syncUnderstandData(KxSmartChartCommand*) {}
-
-void refreshInterpretationPage(KxSmartChartCommand*) {}
-
-void showInterpretationPage(KxSmartChartCommand*) {}
-
-bool isInterpretationInserting(KxSmartChartCommand*)
+bool isPaneActivatedItem(KxSmartChartCommand* controller, KxTaskPaneContainer* container)
 {
-  return false;
+  KxSmartInerpretationPaneCommand* command = paneCommandOf(controller);
+  return command && container && container->isActivated(command);
 }
 
-void requestUnderstanding(KxSmartChartCommand*) {}
+void activatePaneItem(KxSmartChartCommand* controller, KxTaskPaneContainer* container)
+{
+  KxSmartInerpretationPaneCommand* command = paneCommandOf(controller);
+  if (command && container && !container->isActivated(command))
+    container->activateItem(command);
+}
 
-void pushInterpretationUsedFields(KxSmartChartCommand*) {}
+void setInterpretationPaneVisible(KxSmartChartCommand* controller, bool visible)
+{
+  if (KxSmartInerpretationPaneCommand* command = paneCommandOf(controller))
+    command->setPaneVisible(visible);
+}
+
+void switchInterpretationEntryOff(KxSmartChartCommand* controller, KxTaskPaneContainer* container)
+{
+  KxSmartInerpretationPaneCommand* command = paneCommandOf(controller);
+  KxTaskTabbar* tabbar = container ? container->taskTabbar() : nullptr;
+  if (command && tabbar)
+    tabbar->setEntrySwitch(command, false);
+}
+
+void syncUnderstandData(KxSmartChartCommand* controller)
+{
+  if (KxSmartInerpretationPaneCommand* command = paneCommandOf(controller))
+    command->syncUnderstandData();
+}
+
+void refreshInterpretationPage(KxSmartChartCommand* controller)
+{
+  if (KxSmartInerpretationPaneCommand* command = paneCommandOf(controller))
+    command->refreshInterpretationPage();
+}
+
+void showInterpretationPage(KxSmartChartCommand* controller)
+{
+  if (KxSmartInerpretationPaneCommand* command = paneCommandOf(controller))
+    command->showPage();
+}
+
+bool isInterpretationInserting(KxSmartChartCommand* controller)
+{
+  KxQsInterpretationJsApi* bridge = interpretationBridge(controller);
+  return bridge && bridge->IsInserting();
+}
+
+void requestUnderstanding(KxSmartChartCommand* controller)
+{
+  if (KxQsInterpretationJsApi* bridge = interpretationBridge(controller))
+    bridge->doUnderstand();
+}
+
+void pushInterpretationUsedFields(KxSmartChartCommand* controller)
+{
+  if (KxQsInterpretationJsApi* bridge = interpretationBridge(controller))
+    bridge->pushUsedFields();
+}

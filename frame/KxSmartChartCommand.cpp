@@ -5,6 +5,7 @@
 #include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
+#include "frame/InterpretationPaneSteps.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxSmartAnalysisEventSink.h"
@@ -13,10 +14,13 @@
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
+#include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>
 #include <qor/KCommands.h>
+#include <qor/KListCommand.h>
 #include <qor/KProxyCommand.h>
 #include <qor/KRbTabWidget.h>
 #include <qor/KxApplication.h>
@@ -222,18 +226,60 @@ void KxSmartChartCommand::setupAnalysisPanes(KxMainWindow* window)
       emit m_dock->startRecognize();
   }
   m_dock->hide();
+  KxQsFieldListJsApi* fieldList = m_dock->fieldListJsApi();
+  if (!m_paneCommand) {
+    auto* list = qobject_cast<KListCommand*>(window->commands()->command(QStringLiteral("ClassicalTaskpane")));
+    m_paneCommand = new KxSmartInerpretationPaneCommand(window, list ? static_cast<QObject*>(list) : window);
+    if (list)
+      list->addSubCommand(m_paneCommand);
+    registerWebViewJSContextType();
+    KxQsInterpretationJsApi* interpretation = m_paneCommand->interpretationJsApi();
+    if (fieldList) {
+      connect(fieldList, SIGNAL(FieldDataChanged(BOOL)), m_paneCommand.data(), SLOT(onFieldDataChanged(BOOL)));
+      connect(fieldList, SIGNAL(ReceiveData()), this, SLOT(onSendUnderstand()));
+    }
+    // The field-list bridge answers the page's exit once it has its exitSmartAnalysis.
+    if (fieldList && interpretation)
+      connect(fieldList, SIGNAL(parseAnalysis(qint32)), interpretation, SLOT(getAnalysisStatus(qint32)));
+  } else if (window->taskpaneContainer()) {
+    m_paneCommand->showLoading();
+  }
   if (!m_sink) {
     m_sink = new KxSmartAnalysisEventSink(window, this);
-    if (KxQsFieldListJsApi* fieldList = m_dock->fieldListJsApi())
+    if (fieldList)
       connect(fieldList, SIGNAL(FieldDataChanged(BOOL)), m_sink.data(), SLOT(onFieldDataChanged(BOOL)));
+    if (KxQsInterpretationJsApi* interpretation = m_paneCommand->interpretationJsApi())
+      connect(interpretation, SIGNAL(FieldDataChanged(BOOL)), m_sink.data(),
+              SLOT(onFieldDataChangedFromInterpretation(BOOL)));
     if (KxApplication* app = KxApplication::instance())
       connect(app->cloudSvrProxy(), &KCloudSvrProxy::loginStatusChanged, m_sink.data(),
               &KxSmartAnalysisEventSink::onPlumeLoginStatusChanged);
     createFieldGraph(this);
   }
+  if (KxTaskPaneContainer* container = window->taskpaneContainer()) {
+    activatePaneItem(this, container);
+    container->SetVisible(2);
+  }
 }
 
-void KxSmartChartCommand::onNeedCloseInterpretationPane() {}
+KxSmartInerpretationPaneCommand* KxSmartChartCommand::paneCommand() const
+{
+  return m_paneCommand.data();
+}
+
+void KxSmartChartCommand::onNeedCloseInterpretationPane()
+{
+  ISmartAnalysis* current = smartAnalysisManager ? smartAnalysisManager->currentAnalysis() : nullptr;
+  if (!current || !current->isAnalysisEmpty())
+    return;
+  KxApplication* app = KxApplication::instance();
+  KxMainWindow* window = app ? app->currentMainWindow() : nullptr;
+  KxTaskPaneContainer* container = window ? window->taskpaneContainer() : nullptr;
+  if (!container)
+    return;
+  container->SetVisible(0);
+  switchInterpretationEntryOff(this, container);
+}
 
 void KxSmartChartCommand::onNoNetWorkClose()
 {
@@ -244,4 +290,5 @@ void KxSmartChartCommand::onSendUnderstand()
 {
   if (m_sink)
     m_sink->setPendingUnderstand(false);
+  requestUnderstanding(this);
 }

@@ -10,6 +10,7 @@ class KQsFieldMapCanvs;
 class KQsSmartchartFieldlistPane;
 class KxQsSmartAnalysisContext;
 class KxSmartAnalysisEventSink;
+class KxSmartInerpretationPaneCommand;
 class SavedBookOptions;
 
 class KxSmartChartCommand : public KxQsSmartBaseCommand
@@ -31,6 +32,8 @@ public:
   KxMainWindow* window() const { return m_window.data(); }
   KQsSmartchartFieldlistPane* dock() const;
   KQsFieldMapCanvs* overlay() const;
+  // The interpretation pane's command; null until the first setup of the panes.
+  KxSmartInerpretationPaneCommand* paneCommand() const;
   void setOverlay(KQsFieldMapCanvs* overlay);
   KxQsSmartAnalysisContext* contextTab() const;
   void setContextTab(KxQsSmartAnalysisContext* tab);
@@ -52,6 +55,7 @@ private:
   QPointer<KxSmartAnalysisEventSink> m_sink;
   QPointer<KQsSmartchartFieldlistPane> m_dock;
   QPointer<KQsFieldMapCanvs> m_overlay;
+  QPointer<KxSmartInerpretationPaneCommand> m_paneCommand;
   SavedBookOptions* m_savedOptions;
   QPointer<KxQsSmartAnalysisContext> m_contextTab;
   bool m_idle = true;

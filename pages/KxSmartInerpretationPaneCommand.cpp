@@ -85,6 +85,11 @@ QWidget* KxSmartInerpretationPaneCommand::createExtendedWidget(QWidget* parent)
   return m_pane;
 }
 
+KxSmartInerpretationPane* KxSmartInerpretationPaneCommand::pane() const
+{
+  return m_pane.data();
+}
+
 KxQsInterpretationJsApi* KxSmartInerpretationPaneCommand::interpretationJsApi() const
 {
   return m_pane ? m_pane->interpretationJsApi() : nullptr;

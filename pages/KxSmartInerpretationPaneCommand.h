@@ -34,7 +34,7 @@ public:
   // The pane: created on the first call at its first width; later calls give it its range.
   QWidget* createExtendedWidget(QWidget* parent) override;
 
-  KxSmartInerpretationPane* pane() const { return m_pane.data(); }
+  KxSmartInerpretationPane* pane() const;
   // The page's bridge; null without pane, web widget or bridge.
   KxQsInterpretationJsApi* interpretationJsApi() const;
 

@@ -12,6 +12,10 @@
 #include "frame/AnalysisWindows.h"
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxSmartChartCommand.h"
+#include "pages/KQSNetworkErrorPaneWidget.h"
+#include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPane.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 #include "frame/SavedBookOptions.h"
 #include "pages/KQSNetworkErrorPaneWidget.h"
 #include "pages/KQsFieldMapCanvs.h"
@@ -353,6 +357,26 @@ private slots:
     closeSmartAnalysis(m_controller, true);
     QCOMPARE(optionOf(third.get()), quint16(9));
     QVERIFY(documents()->closeWorkbook(third.get()));
+  }
+
+  void interpretationPaneIsSetUpShownAndSwitchedOff()
+  {
+    start();
+    KxSmartInerpretationPaneCommand* pane = m_controller->paneCommand();
+    QVERIFY(pane);
+    QVERIFY(pane->interpretationJsApi());
+    KxTaskPaneContainer* container = m_window->taskpaneContainer();
+    QVERIFY(container->isActivated(pane));
+    QCOMPARE(container->GetVisible(), 2);
+    // A later start reuses the command and shows its waiting pane.
+    start();
+    QCOMPARE(m_controller->paneCommand(), pane);
+    QVERIFY(pane->pane()->waitingPane()->isTicking());
+    showAnalysisTabAndPane(m_controller);
+    QVERIFY(container->taskTabbar()->entrySwitch(pane));
+    closeSmartAnalysis(m_controller, false);
+    QVERIFY(!container->taskTabbar()->entrySwitch(pane));
+    QCOMPARE(container->taskTabbar()->switchLog().last(), QStringLiteral("off"));
   }
 
   void closeHidesThePanes()
