@@ -24,6 +24,7 @@
 #include <qor/KCommandFactory.h>
 #include <qor/KCommands.h>
 #include <qor/KDcInfoC.h>
+#include <qor/KHostClock.h>
 #include <qor/KProxyCommand.h>
 #include <qor/KxApplication.h>
 #include <qor/KxMainWindow.h>
@@ -235,7 +236,8 @@ private slots:
   }
 
   // Enabled and checked of the tab's commands in layout order after one ribbon refresh;
-  // '-' leaves a checked state out.
+  // '-' leaves a checked state out. The start shows the interpretation pane, so it is
+  // checked while the task-pane container stays shown.
   void updateTable_data()
   {
     QTest::addColumn<QString>("where");
@@ -244,17 +246,17 @@ private slots:
     QTest::addColumn<QString>("checked");
     // FieldList FieldGraph New Refresh Interpretation Source Close Vote Manage
     QTest::newRow("no analysis") << "other" << DocState::Plain << "000000111" << "00--0-000";
-    QTest::newRow("not ready") << "not ready" << DocState::Plain << "000000111" << "00--0-000";
-    QTest::newRow("no analysis sheet") << "no analysis sheet" << DocState::Plain << "111010111" << "00--0-000";
-    QTest::newRow("source sheet, dock shown") << "source" << DocState::Plain << "111011111" << "10--01000";
-    QTest::newRow("analysis sheet") << "analysis" << DocState::Plain << "111111111" << "00--00000";
-    QTest::newRow("field map shown") << "field map" << DocState::Plain << "010010111" << "01--0-000";
-    QTest::newRow("restricted") << "source" << DocState::Restricted << "000000111" << "-0--0-000";
-    QTest::newRow("cell edited") << "source" << DocState::Editing << "000000001" << "-0--0-000";
-    QTest::newRow("sheet protected") << "source" << DocState::SheetProtected << "000000111" << "-0--0-000";
-    QTest::newRow("book protected") << "source" << DocState::BookProtected << "100011111" << "10--01000";
+    QTest::newRow("not ready") << "not ready" << DocState::Plain << "000000111" << "00--1-000";
+    QTest::newRow("no analysis sheet") << "no analysis sheet" << DocState::Plain << "111010111" << "00--1-000";
+    QTest::newRow("source sheet, dock shown") << "source" << DocState::Plain << "111011111" << "10--11000";
+    QTest::newRow("analysis sheet") << "analysis" << DocState::Plain << "111111111" << "00--10000";
+    QTest::newRow("field map shown") << "field map" << DocState::Plain << "010010111" << "01--1-000";
+    QTest::newRow("restricted") << "source" << DocState::Restricted << "000000111" << "-0--1-000";
+    QTest::newRow("cell edited") << "source" << DocState::Editing << "000000001" << "-0--1-000";
+    QTest::newRow("sheet protected") << "source" << DocState::SheetProtected << "000000111" << "-0--1-000";
+    QTest::newRow("book protected") << "source" << DocState::BookProtected << "100011111" << "10--11000";
     QTest::newRow("book protected, field map shown")
-        << "field map" << DocState::BookProtected << "010010111" << "01--0-000";
+        << "field map" << DocState::BookProtected << "010010111" << "01--1-000";
   }
 
   void updateTable()
@@ -475,12 +477,17 @@ private slots:
     QCOMPARE(dock->minimumHeight(), 1);
   }
 
+  // A close from the ribbon is told twice, as the host hides the pane: the pane's own close
+  // with the time it was shown, then the ribbon's click.
   void interpretationShownHidden()
   {
     QVERIFY(readyAnalysisWithSheet());
     KxTaskPaneContainer* container = m_window->taskpaneContainer();
     QVERIFY(container);
     container->SetVisible(0);
+    Host::instance()->usageEvents()->clear();
+    const auto releaseClock = qScopeGuard([] { KHostClock::followRealTime(); });
+    KHostClock::setTime(1767000000000);
     Host::instance()->refreshRibbon(m_window);
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
     QCOMPARE(container->GetVisible(), 2);
@@ -488,14 +495,19 @@ private slots:
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(clicks.first().props.value(QStringLiteral("module")), QStringLiteral("conclusion"));
     QCOMPARE(clicks.first().props.value(QStringLiteral("conclusion_from")), QStringLiteral("tab"));
-
+    QVERIFY(eventsNamed(QStringLiteral("xo_qs_analyse_conclusion")).isEmpty());
     Host::instance()->refreshRibbon(m_window);
+    QVERIFY(command(QStringLiteral("AiInterpretation"))->isChecked());
+
+    KHostClock::advance(3000);
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
     QCOMPARE(container->GetVisible(), 0);
     const QList<KDcInfoC::Event> closes = eventsNamed(QStringLiteral("xo_qs_analyse_conclusion"));
-    QCOMPARE(closes.size(), 1);
-    QCOMPARE(closes.first().props, (QHash<QString, QString>{{QStringLiteral("action"), QStringLiteral("close")},
-                                                            {QStringLiteral("closefrom"), QStringLiteral("ribbon")}}));
+    QCOMPARE(closes.size(), 2);
+    QCOMPARE(closes.at(0).props, (QHash<QString, QString>{{QStringLiteral("remaining_time"), QStringLiteral("3")},
+                                                          {QStringLiteral("action"), QStringLiteral("close")}}));
+    QCOMPARE(closes.at(1).props, (QHash<QString, QString>{{QStringLiteral("action"), QStringLiteral("close")},
+                                                          {QStringLiteral("closefrom"), QStringLiteral("ribbon")}}));
     Host::instance()->refreshRibbon(m_window);
     QVERIFY(!command(QStringLiteral("AiInterpretation"))->isChecked());
   }
@@ -528,25 +540,24 @@ private slots:
     QVERIFY(!m_controller->contextTab() || !m_controller->contextTab()->isForceVisible());
   }
 
-  // The window with the field list and the task pane shown through their commands, then
-  // with both hidden again.
+  // The window with the field list shown through its command, which brings the task pane
+  // up with it, then with the dock and the pane hidden through their commands.
   void panesShownAndHiddenScreens()
   {
     QVERIFY(readyAnalysisWithSheet());
     m_window->taskpaneContainer()->SetVisible(0);
     Host::instance()->refreshRibbon(m_window);
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
-    Host::instance()->refreshRibbon(m_window);
-    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
     QVERIFY(!m_controller->dock()->isHidden());
     QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 2);
     saveScreenshot(m_window, QStringLiteral("ribbon-panes-shown"));
 
     Host::instance()->refreshRibbon(m_window);
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
+    QVERIFY(m_controller->dock()->isHidden());
+    QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 2);
     Host::instance()->refreshRibbon(m_window);
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiInterpretation")));
-    QVERIFY(m_controller->dock()->isHidden());
     QCOMPARE(m_window->taskpaneContainer()->GetVisible(), 0);
     saveScreenshot(m_window, QStringLiteral("ribbon-panes-hidden"));
   }
