@@ -238,9 +238,12 @@ void KxSmartChartCommand::setupAnalysisPanes(KxMainWindow* window)
       connect(fieldList, SIGNAL(FieldDataChanged(BOOL)), m_paneCommand.data(), SLOT(onFieldDataChanged(BOOL)));
       connect(fieldList, SIGNAL(ReceiveData()), this, SLOT(onSendUnderstand()));
     }
-    // The field-list bridge answers the page's exit once it has its exitSmartAnalysis.
-    if (fieldList && interpretation)
+    // The interpretation page's exit is answered by the field list, in the page's own context.
+    if (fieldList && interpretation) {
+      connect(interpretation, SIGNAL(notifyExit(KxWebViewJSContext&)), fieldList,
+              SLOT(exitSmartAnalysis(KxWebViewJSContext&)));
       connect(fieldList, SIGNAL(parseAnalysis(qint32)), interpretation, SLOT(getAnalysisStatus(qint32)));
+    }
   } else if (window->taskpaneContainer()) {
     m_paneCommand->showLoading();
   }

@@ -17,6 +17,8 @@
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPane.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 #include "tests/recognition/ServiceFixture.h"
 
 #include <hostshell/HostTestMain.h>
@@ -171,6 +173,7 @@ private slots:
     if (m_controller) {
       delete m_controller->dock();
       delete m_controller->overlay();
+      delete m_controller->paneCommand();
       delete m_controller;
       m_controller = nullptr;
     }
@@ -317,19 +320,18 @@ private slots:
     QVERIFY(!analysis());
   }
 
+  // The interpretation page's exit reaches the field list through the controller's
+  // connection; the answer goes to the interpretation page.
   void exitFromTheInterpretationPage()
   {
     QVERIFY(startRecognized());
-    auto interpretation = loadedPageWidget(m_window, InterpretationPage);
-    QVERIFY(interpretation);
-    auto* bridge = qobject_cast<KxQsInterpretationJsApi*>(interpretation->jsApi());
-    // As the controller spells the connection.
-    QVERIFY(connect(bridge, SIGNAL(notifyExit(KxWebViewJSContext&)), fieldList(),
-                    SLOT(exitSmartAnalysis(KxWebViewJSContext&))));
-    KxWebViewJSContext context;
-    emit bridge->notifyExit(context);
-    QVERIFY(context.hasResult());
-    QCOMPARE(context.result()["status"].asBool(), true);
+    KxSmartInerpretationPaneCommand* command = m_controller->paneCommand();
+    QVERIFY(command && command->pane());
+    KQsSmartchartWebWidget* interpretation = command->pane()->webWidget();
+    QVERIFY(QTest::qWaitFor([&] { return interpretation->finishedLoadCount() >= 1; }));
+    const KxPageAnswer answer = interpretation->page()->call(QStringLiteral("exitSmartAnalysis"));
+    QCOMPARE(answer.result["status"].asBool(), true);
+    QCOMPARE(eventsNamed("xo_qs_analyse_end").size(), 1);
     QVERIFY(!analysis());
   }
 
