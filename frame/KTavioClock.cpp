@@ -1,6 +1,6 @@
 #include "frame/KTavioClock.h"
 
-#include <qor/KHostClock.h>
+#include <qor/KHostTime.h>
 
 #include <QtMath>
 

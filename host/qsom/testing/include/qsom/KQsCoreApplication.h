@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in's core application: root of the document model.
 
-#include "IKApplication.h"
+#include <qsom/IKApplication.h>
 
 #include <oleaut/qsptr.h>
 

@@ -7,8 +7,8 @@
 // this object with QsHost::of(app). A main window asks createCoreWindow() for its core
 // window and calls closeCoreWindow() when it closes.
 
-#include "IKApplication.h"
-#include "IQsCore.h"
+#include <qsom/IKApplication.h>
+#include <qsom/IQsCore.h>
 
 #include <oleaut/oleauto.h>
 #include <oleaut/qsptr.h>
