@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./run.sh demo [FILE.csv]   runs the main job: an analysis end to end against the stand-in service
-# ./run.sh test              builds and runs all tests
+# ./run.sh test              builds, checks the include lines and runs all tests
 # ./run.sh sanitize          builds with AddressSanitizer and UBSan in build-asan/ and runs all tests
 # ./run.sh fuzz [SECONDS]    builds the libFuzzer targets in build-fuzz/ and runs each SECONDS (60)
 set -euo pipefail
@@ -35,6 +35,7 @@ case "$command" in
   test)
     configure_and_build "$root/build"
     shift
+    "$root/scripts/check-includes"
     run_tests "$root/build" "$@"
     ;;
   sanitize)
