@@ -37,10 +37,11 @@ QByteArray encryptToBase64(const QByteArray& payloadKey, const QByteArray& plain
 
 // Decoding of a request's "tables_cipher". On failure stage names what failed:
 // base64, length, padding, inflate or json.
-struct Decoded {
-    bool ok = false;
-    QString stage;
-    QJsonDocument json;
+struct Decoded
+{
+  bool ok = false;
+  QString stage;
+  QJsonDocument json;
 };
 Decoded decodeRequestCipher(const QByteArray& payloadKey, const QByteArray& cipherText, bool gzip);
 
@@ -61,4 +62,4 @@ QByteArray toHex(const QByteArray& bytes);
 // Exactly 64 hex digits to 32 bytes; false otherwise.
 bool keyFromHex(const QString& hex, QByteArray* key);
 
-}  // namespace standin::codec
+} // namespace standin::codec

@@ -9,22 +9,23 @@
 // report. The files live in service/fixtures/.
 namespace standin::fixtures {
 
-QJsonObject salesIdentification();     // sales-identification.json
-QJsonArray salesMiningPayload();       // sales-mining-payload.json
-QJsonObject salesUnderstandBody();     // sales-understand-body.json
-QJsonObject salesUnderstandPayload();  // sales-understand-payload.json
+QJsonObject salesIdentification();    // sales-identification.json
+QJsonArray salesMiningPayload();      // sales-mining-payload.json
+QJsonObject salesUnderstandBody();    // sales-understand-body.json
+QJsonObject salesUnderstandPayload(); // sales-understand-payload.json
 
 // One AES-256-CBC vector with PKCS#7 that both cipher implementations must reproduce:
 // the four blocks of the published CBC-AES256 example plus the full padding block.
-struct CipherVector {
-    QByteArray key;
-    QByteArray iv;
-    QByteArray plain;
-    QByteArray cipher;
+struct CipherVector
+{
+  QByteArray key;
+  QByteArray iv;
+  QByteArray plain;
+  QByteArray cipher;
 };
-CipherVector cipherVector();  // cipher-vector.json
+CipherVector cipherVector(); // cipher-vector.json
 
 // The raw bytes of a fixture file by name; empty when there is none.
 QByteArray fixtureFile(const QString& name);
 
-}  // namespace standin::fixtures
+} // namespace standin::fixtures

@@ -7,12 +7,13 @@
 // without the server.
 namespace standin {
 
-struct ContentOptions {
-    int maxRecommendations = 6;
-    int maxReportParts = 3;
-    int proofErrors = -1;       // >= 0 replaces the counted proof errors
-    bool noCleanTable = false;  // leave "cleanTable" out
-    bool formulaCell = false;   // the first text cell carries "=1+1"
+struct ContentOptions
+{
+  int maxRecommendations = 6;
+  int maxReportParts = 3;
+  int proofErrors = -1;      // >= 0 replaces the counted proof errors
+  bool noCleanTable = false; // leave "cleanTable" out
+  bool formulaCell = false;  // the first text cell carries "=1+1"
 };
 
 // The data-mining payload: one table analysis per usable table of an identification
@@ -26,4 +27,4 @@ QJsonObject understandPayload(const QJsonObject& body, const ContentOptions& opt
 // "pivotTableList" sources, else of "pivotTable". -1 when the document has none of them.
 qint64 documentCells(const QJsonObject& document);
 
-}  // namespace standin
+} // namespace standin

@@ -50,55 +50,56 @@ namespace standin {
 class ServiceThread;
 struct SharedState;
 
-class Service {
+class Service
+{
 public:
-    // Pass as `times` to keep an action until clearScripts().
-    static constexpr int Sticky = -1;
+  // Pass as `times` to keep an action until clearScripts().
+  static constexpr int Sticky = -1;
 
-    explicit Service(const Config& config = Config());
-    ~Service();
-    Service(const Service&) = delete;
-    Service& operator=(const Service&) = delete;
+  explicit Service(const Config& config = Config());
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
 
-    // Starts the server thread and listens; answers the port, or 0 with a reason in error.
-    quint16 start(QString* error = nullptr);
-    // Closes every connection and joins the thread. Safe to call twice.
-    void stop();
-    bool isRunning() const;
-    quint16 port() const;
-    QUrl baseUrl() const;
+  // Starts the server thread and listens; answers the port, or 0 with a reason in error.
+  quint16 start(QString* error = nullptr);
+  // Closes every connection and joins the thread. Safe to call twice.
+  void stop();
+  bool isRunning() const;
+  quint16 port() const;
+  QUrl baseUrl() const;
 
-    // Changes apply to the next request; host, port, certificate and keys' presence are
-    // read once, by start().
-    Config config() const;
-    void setConfig(const Config& config);
-    // Changes the configuration in place under the lock.
-    void updateConfig(const std::function<void(Config&)>& change);
+  // Changes apply to the next request; host, port, certificate and keys' presence are
+  // read once, by start().
+  Config config() const;
+  void setConfig(const Config& config);
+  // Changes the configuration in place under the lock.
+  void updateConfig(const std::function<void(Config&)>& change);
 
-    // times 0: the action's own default (1, or 4 for drop); Sticky: until clearScripts().
-    void script(const QString& routeKey, const Action& action, int times = 0);
-    void clearScripts();
+  // times 0: the action's own default (1, or 4 for drop); Sticky: until clearScripts().
+  void script(const QString& routeKey, const Action& action, int times = 0);
+  void clearScripts();
 
-    QList<Exchange> exchanges() const;
-    // The last recorded exchange of that route; seq 0 when there is none.
-    Exchange lastExchange(const QString& routeKey) const;
-    // Waits until at least count exchanges were recorded since the last clearRecords().
-    bool waitForExchanges(int count, int timeoutMs);
-    void clearRecords();
-    QList<Admission> admissions() const;
-    QList<Task> tasks() const;
-    RouteCounters counters() const;
+  QList<Exchange> exchanges() const;
+  // The last recorded exchange of that route; seq 0 when there is none.
+  Exchange lastExchange(const QString& routeKey) const;
+  // Waits until at least count exchanges were recorded since the last clearRecords().
+  bool waitForExchanges(int count, int timeoutMs);
+  void clearRecords();
+  QList<Admission> admissions() const;
+  QList<Task> tasks() const;
+  RouteCounters counters() const;
 
-    // The folder with the generated test certificates (ca.pem, server.pem...).
-    static QString certificateDir();
-    static QSslCertificate caCertificate();
-    // Adds the test CA to the process's default SSL configuration; verification stays on.
-    static bool trustTestCa();
+  // The folder with the generated test certificates (ca.pem, server.pem...).
+  static QString certificateDir();
+  static QSslCertificate caCertificate();
+  // Adds the test CA to the process's default SSL configuration; verification stays on.
+  static bool trustTestCa();
 
 private:
-    std::shared_ptr<SharedState> m_state;
-    std::unique_ptr<ServiceThread> m_thread;
-    quint16 m_port = 0;
+  std::shared_ptr<SharedState> m_state;
+  std::unique_ptr<ServiceThread> m_thread;
+  quint16 m_port = 0;
 };
 
-}  // namespace standin
+} // namespace standin
