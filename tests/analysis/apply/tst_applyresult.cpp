@@ -140,7 +140,7 @@ QJsonArray twoTableAnswer()
 
 } // namespace
 
-class tst_ApplyResult : public QObject
+class TestApplyResult : public QObject
 {
   Q_OBJECT
 
@@ -171,18 +171,18 @@ private:
   int m_liveBaseline = 0;
 };
 
-void tst_ApplyResult::initTestCase()
+void TestApplyResult::initTestCase()
 {
   m_liveBaseline = QsHost::liveObjects();
 }
 
-void tst_ApplyResult::cleanup()
+void TestApplyResult::cleanup()
 {
   // Every host reference the analysis took, on every path, is given back.
   QCOMPARE(QsHost::liveObjects(), m_liveBaseline);
 }
 
-void tst_ApplyResult::tableAnalysedInPlace()
+void TestApplyResult::tableAnalysedInPlace()
 {
   Analysed a;
   QVERIFY(a.open(salesLiteral()));
@@ -208,7 +208,7 @@ void tst_ApplyResult::tableAnalysedInPlace()
   QCOMPARE(a.env.host()->log().records(QStringLiteral("bookChanged")).size(), 1);
 }
 
-void tst_ApplyResult::inPlaceCheck_data()
+void TestApplyResult::inPlaceCheck_data()
 {
   QTest::addColumn<QString>("literal");
   QTest::addColumn<QJsonObject>("answer");
@@ -234,7 +234,7 @@ void tst_ApplyResult::inPlaceCheck_data()
   QTest::newRow("larger list object") << salesLiteral("list A1:D6") << sales << 6;
 }
 
-void tst_ApplyResult::inPlaceCheck()
+void TestApplyResult::inPlaceCheck()
 {
   QFETCH(QString, literal);
   QFETCH(QJsonObject, answer);
@@ -258,7 +258,7 @@ void tst_ApplyResult::inPlaceCheck()
   QCOMPARE(a.env.host()->openTransactions(a.book.get()), 0);
 }
 
-void tst_ApplyResult::areaInAPivotTableIsCopied()
+void TestApplyResult::areaInAPivotTableIsCopied()
 {
   Analysed a;
   QVERIFY(a.open(QStringLiteral("sheet Data\nat F1\n| Region | Amount |\n| East | 10 |\n| West | 20 |\n")));
@@ -296,7 +296,7 @@ void tst_ApplyResult::areaInAPivotTableIsCopied()
   QCOMPARE(a.analysis->sourceSheet(), static_cast<IKWorksheet*>(a.sheet(0).get()));
 }
 
-void tst_ApplyResult::cleanedCopyOnANewSheet()
+void TestApplyResult::cleanedCopyOnANewSheet()
 {
   FakeListener listener; // outlives the analysis, which cancels it when it goes, also after a failed check
   Analysed a;
@@ -349,7 +349,7 @@ void tst_ApplyResult::cleanedCopyOnANewSheet()
   a.analysis.reset();
 }
 
-void tst_ApplyResult::secondCopyIsNumbered()
+void TestApplyResult::secondCopyIsNumbered()
 {
   Analysed a;
   QVERIFY(a.open(salesLiteral()));
@@ -362,7 +362,7 @@ void tst_ApplyResult::secondCopyIsNumbered()
   QCOMPARE(listAreas(a.sheet(1).get()), QStringList{"0,0:4,3"});
 }
 
-void tst_ApplyResult::copyOfALongSheetNameFitsTheHost()
+void TestApplyResult::copyOfALongSheetNameFitsTheHost()
 {
   const QString longName = QStringLiteral("Quarterly sales by region 2024");
   Analysed a;
@@ -375,7 +375,7 @@ void tst_ApplyResult::copyOfALongSheetNameFitsTheHost()
   QCOMPARE(a.analysis->sourceSheet(), static_cast<IKWorksheet*>(a.sheet(0).get()));
 }
 
-void tst_ApplyResult::serviceTextStaysLiteral_data()
+void TestApplyResult::serviceTextStaysLiteral_data()
 {
   QTest::addColumn<QString>("value2");
   QTest::addColumn<QString>("format");
@@ -393,7 +393,7 @@ void tst_ApplyResult::serviceTextStaysLiteral_data()
   QTest::newRow("plain text") << "East" << "" << "'East";
 }
 
-void tst_ApplyResult::serviceTextStaysLiteral()
+void TestApplyResult::serviceTextStaysLiteral()
 {
   QFETCH(QString, value2);
   QFETCH(QString, format);
@@ -408,7 +408,7 @@ void tst_ApplyResult::serviceTextStaysLiteral()
   QCOMPARE(cellValue(copy.get(), 1, 0), stored);
 }
 
-void tst_ApplyResult::formulaLikeTexts_data()
+void TestApplyResult::formulaLikeTexts_data()
 {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("formulaLike");
@@ -430,14 +430,14 @@ void tst_ApplyResult::formulaLikeTexts_data()
   QTest::newRow("minus inside") << "A-1" << false;
 }
 
-void tst_ApplyResult::formulaLikeTexts()
+void TestApplyResult::formulaLikeTexts()
 {
   QFETCH(QString, text);
   QFETCH(bool, formulaLike);
   QCOMPARE(mightEnterAsFormula(text), formulaLike);
 }
 
-void tst_ApplyResult::copyKeepsTheBlockShape()
+void TestApplyResult::copyKeepsTheBlockShape()
 {
   Analysed a;
   QVERIFY(a.open(QStringLiteral("sheet Data\n| a |\n| 1 |\n")));
@@ -478,7 +478,7 @@ void tst_ApplyResult::copyKeepsTheBlockShape()
   QCOMPARE(selectedArea(copy.get()), QStringLiteral("0,6:0,6"));
 }
 
-void tst_ApplyResult::refusedAnswerLeavesTheWorkbook_data()
+void TestApplyResult::refusedAnswerLeavesTheWorkbook_data()
 {
   QTest::addColumn<QString>("literal");
   QTest::addColumn<QJsonArray>("tables");
@@ -511,7 +511,7 @@ void tst_ApplyResult::refusedAnswerLeavesTheWorkbook_data()
     << kTwoTables << twoTableAnswer() << "IQsRangeSelection::count" << false << int(E_FAIL);
 }
 
-void tst_ApplyResult::refusedAnswerLeavesTheWorkbook()
+void TestApplyResult::refusedAnswerLeavesTheWorkbook()
 {
   QFETCH(QString, literal);
   QFETCH(QJsonArray, tables);
@@ -540,7 +540,7 @@ void tst_ApplyResult::refusedAnswerLeavesTheWorkbook()
   QCOMPARE(a.analysis->applyRecognizeResult(QJsonArray{salesTableAnswer()}), E_FAIL);
 }
 
-void tst_ApplyResult::tableHoldingTheSelectionIsChosen_data()
+void TestApplyResult::tableHoldingTheSelectionIsChosen_data()
 {
   QTest::addColumn<QString>("extra");
   QTest::addColumn<QJsonArray>("tables");
@@ -563,7 +563,7 @@ void tst_ApplyResult::tableHoldingTheSelectionIsChosen_data()
   QTest::newRow("first area malformed") << "select H10" << firstMalformed << "second";
 }
 
-void tst_ApplyResult::tableHoldingTheSelectionIsChosen()
+void TestApplyResult::tableHoldingTheSelectionIsChosen()
 {
   QFETCH(QString, extra);
   QFETCH(QJsonArray, tables);
@@ -577,7 +577,7 @@ void tst_ApplyResult::tableHoldingTheSelectionIsChosen()
   QCOMPARE(a.analysis->tableCount(), 2);
 }
 
-void tst_ApplyResult::resultIsAppliedOnce()
+void TestApplyResult::resultIsAppliedOnce()
 {
   Analysed a;
   QVERIFY(a.open(salesLiteral()));
@@ -595,7 +595,7 @@ void tst_ApplyResult::resultIsAppliedOnce()
   QCOMPARE(b.analysis->sourceSheet(), static_cast<IKWorksheet*>(b.origin.get()));
 }
 
-void tst_ApplyResult::existingPivotTablesAreAdopted_data()
+void TestApplyResult::existingPivotTablesAreAdopted_data()
 {
   QTest::addColumn<QString>("originName");
   QTest::addColumn<QJsonObject>("answer");
@@ -606,7 +606,7 @@ void tst_ApplyResult::existingPivotTablesAreAdopted_data()
   QTest::newRow("analysis started in the pivot table") << "Report" << salesTableAnswer() << 1;
 }
 
-void tst_ApplyResult::existingPivotTablesAreAdopted()
+void TestApplyResult::existingPivotTablesAreAdopted()
 {
   QFETCH(QString, originName);
   QFETCH(QJsonObject, answer);
@@ -638,5 +638,5 @@ void tst_ApplyResult::existingPivotTablesAreAdopted()
   QCOMPARE(a.analysis->fieldCount(), 4);
 }
 
-QTEST_MAIN(tst_ApplyResult)
+QTEST_MAIN(TestApplyResult)
 #include "tst_applyresult.moc"

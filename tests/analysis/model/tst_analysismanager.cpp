@@ -27,7 +27,7 @@ void analyse(ISmartAnalysis* analysis, IQsWorksheet* sheet, IQsWorkbook* book)
 
 } // namespace
 
-class tst_AnalysisManager : public QObject
+class TestAnalysisManager : public QObject
 {
   Q_OBJECT
 
@@ -49,7 +49,7 @@ private:
   QsPtr<IQsWorkbook> book2;
 };
 
-void tst_AnalysisManager::init()
+void TestAnalysisManager::init()
 {
   book1.reset();
   book2.reset();
@@ -58,7 +58,7 @@ void tst_AnalysisManager::init()
   book2 = env->book({{"Name"}, {"b"}}, 2, QStringLiteral("Two"));
 }
 
-void tst_AnalysisManager::createManagerNeedsAnOutPointer()
+void TestAnalysisManager::createManagerNeedsAnOutPointer()
 {
   QsPtr<IQsWorksheet> sheet = AnalysisHost::sheet(book1.get(), 0);
   QCOMPARE(createSmartAnalysisManager(sheet.get(), nullptr), E_INVALIDARG);
@@ -70,7 +70,7 @@ void tst_AnalysisManager::createManagerNeedsAnOutPointer()
   QCOMPARE(manager->currentAnalysis()->state(), -1);
 }
 
-void tst_AnalysisManager::selectForSheet()
+void TestAnalysisManager::selectForSheet()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
@@ -91,7 +91,7 @@ void tst_AnalysisManager::selectForSheet()
   QCOMPARE(manager.currentAnalysis(), b);
 }
 
-void tst_AnalysisManager::selectThroughAnAnalysisSheet()
+void TestAnalysisManager::selectThroughAnAnalysisSheet()
 {
   QsPtr<IQsWorksheet> s = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> bOrigin = AnalysisHost::sheet(book1.get(), 1);
@@ -123,7 +123,7 @@ void tst_AnalysisManager::selectThroughAnAnalysisSheet()
   QCOMPARE(manager.analysisCountOfBook(book2.get()), 0);
 }
 
-void tst_AnalysisManager::analysisNotAnalysedYet()
+void TestAnalysisManager::analysisNotAnalysedYet()
 {
   QsPtr<IQsWorksheet> origin = AnalysisHost::sheet(book1.get(), 0);
   KSmartAnalysisManager manager;
@@ -139,7 +139,7 @@ void tst_AnalysisManager::analysisNotAnalysedYet()
   QCOMPARE(manager.currentAnalysis(), nullptr);
 }
 
-void tst_AnalysisManager::removeAnalysesOfBook()
+void TestAnalysisManager::removeAnalysesOfBook()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
@@ -166,7 +166,7 @@ void tst_AnalysisManager::removeAnalysesOfBook()
   QCOMPARE(manager.analysisCount(), 1);
 }
 
-void tst_AnalysisManager::removeAnalysisThatIsNotHeld()
+void TestAnalysisManager::removeAnalysisThatIsNotHeld()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   KSmartAnalysisManager manager;
@@ -183,7 +183,7 @@ void tst_AnalysisManager::removeAnalysisThatIsNotHeld()
   QCOMPARE(manager.removeAnalysis(held), S_FALSE);
 }
 
-void tst_AnalysisManager::unloadDeletesEveryAnalysisOnce()
+void TestAnalysisManager::unloadDeletesEveryAnalysisOnce()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book2.get(), 0);
@@ -203,7 +203,7 @@ void tst_AnalysisManager::unloadDeletesEveryAnalysisOnce()
   QCOMPARE(first.count(), 1L);
 }
 
-void tst_AnalysisManager::managerAskedAgainWhileDeleting()
+void TestAnalysisManager::managerAskedAgainWhileDeleting()
 {
   QsPtr<IQsWorksheet> s0 = AnalysisHost::sheet(book1.get(), 0);
   QsPtr<IQsWorksheet> s1 = AnalysisHost::sheet(book1.get(), 1);
@@ -246,5 +246,5 @@ void tst_AnalysisManager::managerAskedAgainWhileDeleting()
   QCOMPARE(manager.analysisCount(), 0);
 }
 
-QTEST_MAIN(tst_AnalysisManager)
+QTEST_MAIN(TestAnalysisManager)
 #include "tst_analysismanager.moc"

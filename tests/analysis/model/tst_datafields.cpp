@@ -69,7 +69,7 @@ public:
 
 } // namespace
 
-class tst_DataFields : public QObject
+class TestDataFields : public QObject
 {
   Q_OBJECT
 
@@ -92,7 +92,7 @@ private slots:
   void displayOrder();
 };
 
-void tst_DataFields::fieldJson_data()
+void TestDataFields::fieldJson_data()
 {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<int>("maxItems");
@@ -104,7 +104,7 @@ void tst_DataFields::fieldJson_data()
   QTest::newRow("plain field") << "plain" << 50 << "plain.json";
 }
 
-void tst_DataFields::fieldJson()
+void TestDataFields::fieldJson()
 {
   QFETCH(QString, kind);
   QFETCH(int, maxItems);
@@ -116,7 +116,7 @@ void tst_DataFields::fieldJson()
   QCOMPARE(out, loadFixture(fixture));
 }
 
-void tst_DataFields::itemsLimitedByMaxItems_data()
+void TestDataFields::itemsLimitedByMaxItems_data()
 {
   QTest::addColumn<int>("maxItems");
   QTest::addColumn<int>("written");
@@ -126,7 +126,7 @@ void tst_DataFields::itemsLimitedByMaxItems_data()
   QTest::newRow("none") << 0 << 0;
 }
 
-void tst_DataFields::itemsLimitedByMaxItems()
+void TestDataFields::itemsLimitedByMaxItems()
 {
   QFETCH(int, maxItems);
   QFETCH(int, written);
@@ -139,7 +139,7 @@ void tst_DataFields::itemsLimitedByMaxItems()
   QCOMPARE(out.value("cellList").toArray().size(), written);
 }
 
-void tst_DataFields::textItemsSortedByCountKeepTies()
+void TestDataFields::textItemsSortedByCountKeepTies()
 {
   KStringField field(0, QStringLiteral("Letter"));
   QVERIFY(field.isDescending());
@@ -159,7 +159,7 @@ void tst_DataFields::textItemsSortedByCountKeepTies()
   QCOMPARE(texts(field.items()), (QStringList{"b", "d", "a", "c"}));
 }
 
-void tst_DataFields::dateItemsSortedByDate()
+void TestDataFields::dateItemsSortedByDate()
 {
   KDateField field(0, QStringLiteral("Day"), DateGroupYearMonth);
   QVERIFY(!field.isDescending());
@@ -182,7 +182,7 @@ void tst_DataFields::dateItemsSortedByDate()
 }
 
 // The lookup by text must follow the items through a reorder and forget them on clear.
-void tst_DataFields::countsMergeAcrossSortAndClear()
+void TestDataFields::countsMergeAcrossSortAndClear()
 {
   KDataFieldItemList items;
   items.addCount(QStringLiteral("a"), 1);
@@ -200,7 +200,7 @@ void tst_DataFields::countsMergeAcrossSortAndClear()
   QCOMPARE(items.findByText(QStringLiteral("a"))->count, 4);
 }
 
-void tst_DataFields::dateGroupsOnlyAtGroupingLevels_data()
+void TestDataFields::dateGroupsOnlyAtGroupingLevels_data()
 {
   QTest::addColumn<int>("level");
   QTest::addColumn<QStringList>("groups");
@@ -210,7 +210,7 @@ void tst_DataFields::dateGroupsOnlyAtGroupingLevels_data()
   QTest::newRow("4 by month across years") << 4 << QStringList{QStringLiteral("3月"), QStringLiteral("4月")};
 }
 
-void tst_DataFields::dateGroupsOnlyAtGroupingLevels()
+void TestDataFields::dateGroupsOnlyAtGroupingLevels()
 {
   QFETCH(int, level);
   QFETCH(QStringList, groups);
@@ -228,7 +228,7 @@ void tst_DataFields::dateGroupsOnlyAtGroupingLevels()
   QCOMPARE(total, groups.isEmpty() ? 0 : 8);
 }
 
-void tst_DataFields::columnInfoNeedsClassTypeAndIndexName()
+void TestDataFields::columnInfoNeedsClassTypeAndIndexName()
 {
   KNumberField full(1, column(QStringLiteral("Number"), QStringLiteral("X1"), 0.75), QStringLiteral("Qty"));
   QCOMPARE(full.classType(), QStringLiteral("Number"));
@@ -247,7 +247,7 @@ void tst_DataFields::columnInfoNeedsClassTypeAndIndexName()
   QCOMPARE(partial.predValue(), 0.0);
 }
 
-void tst_DataFields::copiesWithoutColumnInfo()
+void TestDataFields::copiesWithoutColumnInfo()
 {
   KNumberField number(3, QStringLiteral("Rate"), true, PivotFunctionAverage);
   QCOMPARE(number.type(), int(DataFieldNumber));
@@ -262,7 +262,7 @@ void tst_DataFields::copiesWithoutColumnInfo()
   QVERIFY(!date.isNumber());
 }
 
-void tst_DataFields::aggregateNames_data()
+void TestDataFields::aggregateNames_data()
 {
   QTest::addColumn<int>("function");
   QTest::addColumn<QString>("name");
@@ -274,14 +274,14 @@ void tst_DataFields::aggregateNames_data()
   QTest::newRow("unknown") << 0 << "sum";
 }
 
-void tst_DataFields::aggregateNames()
+void TestDataFields::aggregateNames()
 {
   QFETCH(int, function);
   QFETCH(QString, name);
   QCOMPARE(aggregateName(function), name);
 }
 
-void tst_DataFields::lookupsByNameAndIndexName()
+void TestDataFields::lookupsByNameAndIndexName()
 {
   KDataFieldList list;
   list.append(std::make_unique<KStringField>(0, column("String", "X0"), QStringLiteral("Region")));
@@ -294,7 +294,7 @@ void tst_DataFields::lookupsByNameAndIndexName()
   QCOMPARE(list.findByIndexName(QStringLiteral("X1")), nullptr);
 }
 
-void tst_DataFields::displayOrder_data()
+void TestDataFields::displayOrder_data()
 {
   QTest::addColumn<QString>("kinds"); // N text, M numeric, in list order
   QTest::addColumn<QString>("expected");
@@ -305,7 +305,7 @@ void tst_DataFields::displayOrder_data()
     << "NNNNNNNNNNNNNMMMMM" << "N1 N2 N3 N4 N5 N6 M1 M2 M3 M4 N7 N8 N9 N10 N11 N12 M5 N13";
 }
 
-void tst_DataFields::displayOrder()
+void TestDataFields::displayOrder()
 {
   QFETCH(QString, kinds);
   QFETCH(QString, expected);
@@ -326,5 +326,5 @@ void tst_DataFields::displayOrder()
   QCOMPARE(names.join(' '), expected);
 }
 
-QTEST_APPLESS_MAIN(tst_DataFields)
+QTEST_APPLESS_MAIN(TestDataFields)
 #include "tst_datafields.moc"

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class tst_DateText : public QObject
+class TestDateText : public QObject
 {
   Q_OBJECT
 
@@ -21,7 +21,7 @@ private slots:
   void levelFromFormats();
 };
 
-void tst_DateText::parseDateText_data()
+void TestDateText::parseDateText_data()
 {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("parsed");
@@ -56,7 +56,7 @@ void tst_DateText::parseDateText_data()
   QTest::newRow("empty") << QString() << false << QList<int>{-1, -1, -1, -1, -1};
 }
 
-void tst_DateText::parseDateText()
+void TestDateText::parseDateText()
 {
   QFETCH(QString, text);
   QFETCH(bool, parsed);
@@ -66,7 +66,7 @@ void tst_DateText::parseDateText()
   QCOMPARE(got, parts);
 }
 
-void tst_DateText::groupKeyAtEachLevel_data()
+void TestDateText::groupKeyAtEachLevel_data()
 {
   QTest::addColumn<int>("level");
   QTest::addColumn<QString>("key");
@@ -82,7 +82,7 @@ void tst_DateText::groupKeyAtEachLevel_data()
   QTest::newRow("outside the levels") << 8 << QStringLiteral("2021年03月05日 09:07");
 }
 
-void tst_DateText::groupKeyAtEachLevel()
+void TestDateText::groupKeyAtEachLevel()
 {
   QFETCH(int, level);
   QFETCH(QString, key);
@@ -90,7 +90,7 @@ void tst_DateText::groupKeyAtEachLevel()
   QCOMPARE(dateGroupKey(QStringLiteral("2021年03月05日 09:07"), level), key);
 }
 
-void tst_DateText::groupKeyOfNonDates_data()
+void TestDateText::groupKeyOfNonDates_data()
 {
   QTest::addColumn<QString>("text");
   QTest::newRow("not a date") << QStringLiteral("unknown");
@@ -98,13 +98,13 @@ void tst_DateText::groupKeyOfNonDates_data()
   QTest::newRow("year and day without month") << QStringLiteral("2021年15日");
 }
 
-void tst_DateText::groupKeyOfNonDates()
+void TestDateText::groupKeyOfNonDates()
 {
   QFETCH(QString, text);
   QCOMPARE(dateGroupKey(text, DateGroupYearMonth), text);
 }
 
-void tst_DateText::normalizeDateText_data()
+void TestDateText::normalizeDateText_data()
 {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("normalized");
@@ -119,14 +119,14 @@ void tst_DateText::normalizeDateText_data()
   QTest::newRow("units out of order") << QStringLiteral("15日3月2021年") << QString();
 }
 
-void tst_DateText::normalizeDateText()
+void TestDateText::normalizeDateText()
 {
   QFETCH(QString, text);
   QFETCH(QString, normalized);
   QCOMPARE(::normalizeDateText(text), normalized);
 }
 
-void tst_DateText::levelFromFormats_data()
+void TestDateText::levelFromFormats_data()
 {
   QTest::addColumn<QStringList>("formats");
   QTest::addColumn<int>("level");
@@ -145,7 +145,7 @@ void tst_DateText::levelFromFormats_data()
     << QStringList{QStringLiteral("h:mm"), QStringLiteral("yyyy/m/d")} << 0;
 }
 
-void tst_DateText::levelFromFormats()
+void TestDateText::levelFromFormats()
 {
   QFETCH(QStringList, formats);
   QFETCH(int, level);
@@ -155,5 +155,5 @@ void tst_DateText::levelFromFormats()
   QCOMPARE(int(levelFromDateLetters(y, m, d, h, mi)), level);
 }
 
-QTEST_APPLESS_MAIN(tst_DateText)
+QTEST_APPLESS_MAIN(TestDateText)
 #include "tst_datetext.moc"

@@ -86,7 +86,7 @@ QsPtr<IQsFilter> sheetFilter(IQsWorksheet* sheet)
 
 } // namespace
 
-class tst_FieldStatistics : public QObject
+class TestFieldStatistics : public QObject
 {
   Q_OBJECT
 
@@ -110,7 +110,7 @@ private slots:
   void variantToBool();
 };
 
-void tst_FieldStatistics::numericColumn_data()
+void TestFieldStatistics::numericColumn_data()
 {
   QTest::addColumn<QString>("header");
   QTest::addColumn<QStringList>("cells");
@@ -132,7 +132,7 @@ void tst_FieldStatistics::numericColumn_data()
   QTest::newRow("header only") << "2021" << QStringList{} << QList<double>{0, 0, 0, 0} << 0;
 }
 
-void tst_FieldStatistics::numericColumn()
+void TestFieldStatistics::numericColumn()
 {
   QFETCH(QString, header);
   QFETCH(QStringList, cells);
@@ -151,7 +151,7 @@ void tst_FieldStatistics::numericColumn()
   QCOMPARE(t.record.colFirst, 1);
 }
 
-void tst_FieldStatistics::fieldOutsideTheTableIsSkipped()
+void TestFieldStatistics::fieldOutsideTheTableIsSkipped()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Sales", {"1", "2"}));
@@ -162,7 +162,7 @@ void tst_FieldStatistics::fieldOutsideTheTableIsSkipped()
   QCOMPARE(inside->sum(), 3.0);
 }
 
-void tst_FieldStatistics::invalidColumnRecordRaises()
+void TestFieldStatistics::invalidColumnRecordRaises()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Sales", {"1", "2"}));
@@ -172,7 +172,7 @@ void tst_FieldStatistics::invalidColumnRecordRaises()
     t.data->profileNumberFields(coreOf(t.sheet.get()).get(), &t.record, &t.data->fields()), HResultException);
 }
 
-void tst_FieldStatistics::failedTokenReleaseRaises()
+void TestFieldStatistics::failedTokenReleaseRaises()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Sales", {"1", "2"}));
@@ -191,7 +191,7 @@ void tst_FieldStatistics::failedTokenReleaseRaises()
   env.host()->faults().clearAll();
 }
 
-void tst_FieldStatistics::textItemsWithBlanks()
+void TestFieldStatistics::textItemsWithBlanks()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Region", {"North", "", "South", "North", "", "", "East"}));
@@ -206,7 +206,7 @@ void tst_FieldStatistics::textItemsWithBlanks()
   QVERIFY(field->isDescending());
 }
 
-void tst_FieldStatistics::twoYearsOfDailyDates()
+void TestFieldStatistics::twoYearsOfDailyDates()
 {
   AnalysisHost env;
   QStringList days;
@@ -227,7 +227,7 @@ void tst_FieldStatistics::twoYearsOfDailyDates()
   QCOMPARE(json.value("allCount").toInt(), 24);
 }
 
-void tst_FieldStatistics::dateTimeItemsCountEveryValue_data()
+void TestFieldStatistics::dateTimeItemsCountEveryValue_data()
 {
   QTest::addColumn<QStringList>("values");
   QTest::addColumn<int>("items");
@@ -242,7 +242,7 @@ void tst_FieldStatistics::dateTimeItemsCountEveryValue_data()
 }
 
 // Every non-empty cell of a date column is counted in exactly one item.
-void tst_FieldStatistics::dateTimeItemsCountEveryValue()
+void TestFieldStatistics::dateTimeItemsCountEveryValue()
 {
   QFETCH(QStringList, values);
   QFETCH(int, items);
@@ -259,7 +259,7 @@ void tst_FieldStatistics::dateTimeItemsCountEveryValue()
 
 // A node's rows that its date children do not hold (a child of another kind, or none for
 // them) still count, under the node's own key.
-void tst_FieldStatistics::dateNodeRowsOutsideItsDateChildren()
+void TestFieldStatistics::dateNodeRowsOutsideItsDateChildren()
 {
   const BStr year(QStringLiteral("2010年")), month(QStringLiteral("1月")), day(QStringLiteral("1日"));
   const BStr hour(QStringLiteral(" 1")), minute(QStringLiteral(":00")), other(QStringLiteral("x"));
@@ -276,7 +276,7 @@ void tst_FieldStatistics::dateNodeRowsOutsideItsDateChildren()
   QCOMPARE(countOf(field.items(), QStringLiteral("2010年1月1日")), 2);
 }
 
-void tst_FieldStatistics::existingCriteriaAreBackAfterwards()
+void TestFieldStatistics::existingCriteriaAreBackAfterwards()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Region", {"North", "South", "North", "West"}));
@@ -294,7 +294,7 @@ void tst_FieldStatistics::existingCriteriaAreBackAfterwards()
   QCOMPARE(env.host()->openTransactions(t.book.get()), 0);
 }
 
-void tst_FieldStatistics::listObjectButtonsHiddenAgain()
+void TestFieldStatistics::listObjectButtonsHiddenAgain()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Region", {"North", "South", "North"}));
@@ -315,7 +315,7 @@ void tst_FieldStatistics::listObjectButtonsHiddenAgain()
   QCOMPARE(env.host()->dump(t.book.get()), before);
 }
 
-void tst_FieldStatistics::autoFilterMadeForTheMeasurementGoesAgain()
+void TestFieldStatistics::autoFilterMadeForTheMeasurementGoesAgain()
 {
   AnalysisHost env;
   Table t = makeTable(env, columnTable("Region", {"North", "South"}));
@@ -326,7 +326,7 @@ void tst_FieldStatistics::autoFilterMadeForTheMeasurementGoesAgain()
   QVERIFY(!sheetFilter(t.sheet.get()));
 }
 
-void tst_FieldStatistics::dateGroupLevelFromFormats_data()
+void TestFieldStatistics::dateGroupLevelFromFormats_data()
 {
   QTest::addColumn<QStringList>("formats"); // of the cells under the header, one each
   QTest::addColumn<int>("level");
@@ -337,7 +337,7 @@ void tst_FieldStatistics::dateGroupLevelFromFormats_data()
   QTest::newRow("general") << QStringList{"General", "General"} << 0;
 }
 
-void tst_FieldStatistics::dateGroupLevelFromFormats()
+void TestFieldStatistics::dateGroupLevelFromFormats()
 {
   QFETCH(QStringList, formats);
   QFETCH(int, level);
@@ -350,7 +350,7 @@ void tst_FieldStatistics::dateGroupLevelFromFormats()
   QCOMPARE(int(detectDateGroupLevel(nullptr, 1)), 0);
 }
 
-void tst_FieldStatistics::variantToBool_data()
+void TestFieldStatistics::variantToBool_data()
 {
   QTest::addColumn<int>("kind");
   QTest::addColumn<bool>("fallback");
@@ -364,7 +364,7 @@ void tst_FieldStatistics::variantToBool_data()
   QTest::newRow("other error code converts or falls back") << 6 << false << false;
 }
 
-void tst_FieldStatistics::variantToBool()
+void TestFieldStatistics::variantToBool()
 {
   QFETCH(int, kind);
   QFETCH(bool, fallback);
@@ -379,5 +379,5 @@ void tst_FieldStatistics::variantToBool()
   QCOMPARE(::variantToBool(values[kind], fallback), expected);
 }
 
-QTEST_MAIN(tst_FieldStatistics)
+QTEST_MAIN(TestFieldStatistics)
 #include "tst_fieldstatistics.moc"

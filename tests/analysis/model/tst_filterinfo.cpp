@@ -108,7 +108,7 @@ struct PlacedAmount
 
 } // namespace
 
-class tst_FilterInfo : public QObject
+class TestFilterInfo : public QObject
 {
   Q_OBJECT
 
@@ -131,7 +131,7 @@ private slots:
   void failedFunctionChangeIsTheAnswer();
 };
 
-void tst_FilterInfo::textEntry_data()
+void TestFilterInfo::textEntry_data()
 {
   QTest::addColumn<QString>("entry");
   QTest::addColumn<double>("sum");
@@ -140,7 +140,7 @@ void tst_FilterInfo::textEntry_data()
   QTest::newRow("the blank entry") << blankItemLabel() << 12.0 << QStringList{"2022年3月2日:1", "2021年5月1日:1"};
 }
 
-void tst_FilterInfo::textEntry()
+void TestFilterInfo::textEntry()
 {
   QFETCH(QString, entry);
   QFETCH(double, sum);
@@ -157,7 +157,7 @@ void tst_FilterInfo::textEntry()
   QCOMPARE(env.host()->openTransactions(f.book.get()), 0);
 }
 
-void tst_FilterInfo::dateGroupOfOneMonth()
+void TestFilterInfo::dateGroupOfOneMonth()
 {
   AnalysisHost env;
   Fixture f = analysed(env, DateGroupMonth);
@@ -170,7 +170,7 @@ void tst_FilterInfo::dateGroupOfOneMonth()
   QCOMPARE(values(fieldNamed(out, "Region")), QStringList{blankItemLabel() + ":1"});
 }
 
-void tst_FilterInfo::existingCriteriaAreBack()
+void TestFilterInfo::existingCriteriaAreBack()
 {
   AnalysisHost env;
   Fixture f = analysed(env, DateGroupYearMonthDay);
@@ -186,7 +186,7 @@ void tst_FilterInfo::existingCriteriaAreBack()
   QCOMPARE(env.host()->dump(f.book.get()), before);
 }
 
-void tst_FilterInfo::listObjectButtonsHiddenAgain()
+void TestFilterInfo::listObjectButtonsHiddenAgain()
 {
   AnalysisHost env;
   Fixture f = analysed(env, DateGroupYearMonthDay);
@@ -207,7 +207,7 @@ void tst_FilterInfo::listObjectButtonsHiddenAgain()
   QCOMPARE(env.host()->dump(f.book.get()), before);
 }
 
-void tst_FilterInfo::answersWithoutMeasuring_data()
+void TestFilterInfo::answersWithoutMeasuring_data()
 {
   QTest::addColumn<QString>("field");
   QTest::addColumn<bool>("withTable");
@@ -217,7 +217,7 @@ void tst_FilterInfo::answersWithoutMeasuring_data()
   QTest::newRow("numeric field not in a pivot table") << "Sales" << true << 0;
 }
 
-void tst_FilterInfo::answersWithoutMeasuring()
+void TestFilterInfo::answersWithoutMeasuring()
 {
   QFETCH(QString, field);
   QFETCH(bool, withTable);
@@ -233,7 +233,7 @@ void tst_FilterInfo::answersWithoutMeasuring()
   QCOMPARE(env.host()->log().count("IQsRange::autoFilter"), filtersBefore);
 }
 
-void tst_FilterInfo::datePeriodOfEachLevel_data()
+void TestFilterInfo::datePeriodOfEachLevel_data()
 {
   QTest::addColumn<int>("level");
   QTest::addColumn<int>("period");
@@ -242,14 +242,14 @@ void tst_FilterInfo::datePeriodOfEachLevel_data()
     QTest::newRow(qPrintable(QString::number(level))) << level << periods[level];
 }
 
-void tst_FilterInfo::datePeriodOfEachLevel()
+void TestFilterInfo::datePeriodOfEachLevel()
 {
   QFETCH(int, level);
   QFETCH(int, period);
   QCOMPARE(datePeriodOfLevel(level), period);
 }
 
-void tst_FilterInfo::dateCriteriaOfAGroupKey_data()
+void TestFilterInfo::dateCriteriaOfAGroupKey_data()
 {
   QTest::addColumn<int>("level");
   QTest::addColumn<QStringList>("raw");
@@ -275,7 +275,7 @@ void tst_FilterInfo::dateCriteriaOfAGroupKey_data()
     << int(DateGroupYear) << QStringList{QStringLiteral("2021年3月1日")} << QStringLiteral("1999年") << -1 << QString();
 }
 
-void tst_FilterInfo::dateCriteriaOfAGroupKey()
+void TestFilterInfo::dateCriteriaOfAGroupKey()
 {
   QFETCH(int, level);
   QFETCH(QStringList, raw);
@@ -291,7 +291,7 @@ void tst_FilterInfo::dateCriteriaOfAGroupKey()
     QCOMPARE(criteriaPair(criteria), std::make_pair(period, date));
 }
 
-void tst_FilterInfo::measurementFailureIsTheAnswer_data()
+void TestFilterInfo::measurementFailureIsTheAnswer_data()
 {
   QTest::addColumn<bool>("sheetFilter");
   QTest::addColumn<QString>("op");
@@ -303,7 +303,7 @@ void tst_FilterInfo::measurementFailureIsTheAnswer_data()
   QTest::newRow("the sheet's filter not cleared") << true << "IQsFilter::showAll" << 0 << false;
 }
 
-void tst_FilterInfo::measurementFailureIsTheAnswer()
+void TestFilterInfo::measurementFailureIsTheAnswer()
 {
   QFETCH(bool, sheetFilter);
   QFETCH(QString, op);
@@ -330,7 +330,7 @@ void tst_FilterInfo::measurementFailureIsTheAnswer()
   QCOMPARE(env.host()->openTransactions(f.book.get()), 0);
 }
 
-void tst_FilterInfo::statisticSwitchesTheDataFunction()
+void TestFilterInfo::statisticSwitchesTheDataFunction()
 {
   PivotTestHost env;
   PlacedAmount p(env);
@@ -349,7 +349,7 @@ void tst_FilterInfo::statisticSwitchesTheDataFunction()
   QCOMPARE(amount->currentAggregate(), int(PivotFunctionMin));
 }
 
-void tst_FilterInfo::statisticOfAnUnplacedFieldChangesNothing()
+void TestFilterInfo::statisticOfAnUnplacedFieldChangesNothing()
 {
   PivotTestHost env;
   PlacedAmount p(env);
@@ -360,7 +360,7 @@ void tst_FilterInfo::statisticOfAnUnplacedFieldChangesNothing()
   QCOMPARE(p.s.number("Share")->currentAggregate(), int(PivotFunctionAverage));
 }
 
-void tst_FilterInfo::failedFunctionChangeIsTheAnswer()
+void TestFilterInfo::failedFunctionChangeIsTheAnswer()
 {
   PivotTestHost env;
   PlacedAmount p(env);
@@ -372,5 +372,5 @@ void tst_FilterInfo::failedFunctionChangeIsTheAnswer()
   QCOMPARE(p.s.number("Amount")->currentAggregate(), int(PivotFunctionSum));
 }
 
-QTEST_MAIN(tst_FilterInfo)
+QTEST_MAIN(TestFilterInfo)
 #include "tst_filterinfo.moc"

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-class tst_SheetNames : public QObject
+class TestSheetNames : public QObject
 {
   Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
   void withoutSheetCollection();
 };
 
-void tst_SheetNames::uniqueName_data()
+void TestSheetNames::uniqueName_data()
 {
   QTest::addColumn<QStringList>("sheets");
   QTest::addColumn<bool>("forceNumber");
@@ -32,7 +32,7 @@ void tst_SheetNames::uniqueName_data()
   QTest::newRow("another case clashes") << QStringList{"sheet1"} << true << "Sheet2";
 }
 
-void tst_SheetNames::uniqueName()
+void TestSheetNames::uniqueName()
 {
   QFETCH(QStringList, sheets);
   QFETCH(bool, forceNumber);
@@ -46,7 +46,7 @@ void tst_SheetNames::uniqueName()
   QCOMPARE(base, name);
 }
 
-void tst_SheetNames::renamesTheGivenSheet()
+void TestSheetNames::renamesTheGivenSheet()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> book = env.book({{"a"}}, 2);
@@ -56,7 +56,7 @@ void tst_SheetNames::renamesTheGivenSheet()
   QCOMPARE(AnalysisHost::sheetName(second.get()), QStringLiteral("分析1"));
 }
 
-void tst_SheetNames::withoutSheetCollection()
+void TestSheetNames::withoutSheetCollection()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> book = env.book({{"a"}});
@@ -67,5 +67,5 @@ void tst_SheetNames::withoutSheetCollection()
   QCOMPARE(name, QStringLiteral("分析"));
 }
 
-QTEST_MAIN(tst_SheetNames)
+QTEST_MAIN(TestSheetNames)
 #include "tst_sheetnames.moc"

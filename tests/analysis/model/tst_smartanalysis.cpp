@@ -41,7 +41,7 @@ std::unique_ptr<KSmartAnalysis> analysedTable(AnalysisHost& env, QsPtr<IQsWorkbo
 
 } // namespace
 
-class tst_SmartAnalysis : public QObject
+class TestSmartAnalysis : public QObject
 {
   Q_OBJECT
 
@@ -69,7 +69,7 @@ private slots:
   void detachedFieldGraphSheetIsLeftToTheCaller();
 };
 
-void tst_SmartAnalysis::newAnalysisIsPending()
+void TestSmartAnalysis::newAnalysisIsPending()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb = env.book({{"a"}});
@@ -96,7 +96,7 @@ void tst_SmartAnalysis::newAnalysisIsPending()
   QCOMPARE(analysis.state(), 7);
 }
 
-void tst_SmartAnalysis::operationsWithoutTableData_data()
+void TestSmartAnalysis::operationsWithoutTableData_data()
 {
   QTest::addColumn<QString>("operation");
   QTest::addColumn<int>("result");
@@ -105,7 +105,7 @@ void tst_SmartAnalysis::operationsWithoutTableData_data()
     QTest::newRow(op) << op << 1;
 }
 
-void tst_SmartAnalysis::operationsWithoutTableData()
+void TestSmartAnalysis::operationsWithoutTableData()
 {
   QFETCH(QString, operation);
   QFETCH(int, result);
@@ -136,7 +136,7 @@ void tst_SmartAnalysis::operationsWithoutTableData()
   QCOMPARE(analysis.fieldItemCount("a"), 0);
 }
 
-void tst_SmartAnalysis::setListenerTakesAndReleasesReferences()
+void TestSmartAnalysis::setListenerTakesAndReleasesReferences()
 {
   AnalysisHost env;
   FakeListener first; // the listeners outlive the analysis, also after a failed check
@@ -159,7 +159,7 @@ void tst_SmartAnalysis::setListenerTakesAndReleasesReferences()
   QVERIFY(!first.isCancelled());
 }
 
-void tst_SmartAnalysis::removeListenerOnlyForTheStoredOne()
+void TestSmartAnalysis::removeListenerOnlyForTheStoredOne()
 {
   AnalysisHost env;
   FakeListener stored; // the listeners outlive the analysis, also after a failed check
@@ -177,7 +177,7 @@ void tst_SmartAnalysis::removeListenerOnlyForTheStoredOne()
   QVERIFY(!stored.isCancelled());
 }
 
-void tst_SmartAnalysis::destructionCancelsTheListenerFirst()
+void TestSmartAnalysis::destructionCancelsTheListenerFirst()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -195,14 +195,14 @@ void tst_SmartAnalysis::destructionCancelsTheListenerFirst()
   QCOMPARE(AnalysisHost::sheetCount(wb.get()), sheetsWithGraph - 1);
 }
 
-void tst_SmartAnalysis::destructionDeletesTheFieldGraphSheet_data()
+void TestSmartAnalysis::destructionDeletesTheFieldGraphSheet_data()
 {
   QTest::addColumn<bool>("editing");
   QTest::newRow("no cell being edited") << false;
   QTest::newRow("a cell being edited") << true;
 }
 
-void tst_SmartAnalysis::destructionDeletesTheFieldGraphSheet()
+void TestSmartAnalysis::destructionDeletesTheFieldGraphSheet()
 {
   QFETCH(bool, editing);
   AnalysisHost env;
@@ -227,7 +227,7 @@ void tst_SmartAnalysis::destructionDeletesTheFieldGraphSheet()
   env.host()->closeCoreWindow(window.get());
 }
 
-void tst_SmartAnalysis::fieldLookups_data()
+void TestSmartAnalysis::fieldLookups_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<int>("jsonResult");
@@ -240,7 +240,7 @@ void tst_SmartAnalysis::fieldLookups_data()
   QTest::newRow("case matters") << "region" << int(E_FAIL) << 0 << -1;
 }
 
-void tst_SmartAnalysis::fieldLookups()
+void TestSmartAnalysis::fieldLookups()
 {
   QFETCH(QString, name);
   QFETCH(int, jsonResult);
@@ -259,7 +259,7 @@ void tst_SmartAnalysis::fieldLookups()
   QCOMPARE(sorted.isEmpty(), jsonResult != 0);
 }
 
-void tst_SmartAnalysis::sortFieldItemsWritesTheSortedField()
+void TestSmartAnalysis::sortFieldItemsWritesTheSortedField()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -274,7 +274,7 @@ void tst_SmartAnalysis::sortFieldItemsWritesTheSortedField()
   QCOMPARE(reset.value("cellList").toArray().at(0).toObject().value("value").toString(), QStringLiteral("North"));
 }
 
-void tst_SmartAnalysis::fieldListKeepsListOrderUpToTenFields_data()
+void TestSmartAnalysis::fieldListKeepsListOrderUpToTenFields_data()
 {
   QTest::addColumn<int>("fields");
   QTest::addColumn<QString>("first");
@@ -282,7 +282,7 @@ void tst_SmartAnalysis::fieldListKeepsListOrderUpToTenFields_data()
   QTest::newRow("11 fields by weight") << 11 << "F10";
 }
 
-void tst_SmartAnalysis::fieldListKeepsListOrderUpToTenFields()
+void TestSmartAnalysis::fieldListKeepsListOrderUpToTenFields()
 {
   QFETCH(int, fields);
   QFETCH(QString, first);
@@ -303,7 +303,7 @@ void tst_SmartAnalysis::fieldListKeepsListOrderUpToTenFields()
   QCOMPARE(analysis.recommendedFieldIndex("F0"), fields - 1);
 }
 
-void tst_SmartAnalysis::analysisSheetsAreNamedAndSelected()
+void TestSmartAnalysis::analysisSheetsAreNamedAndSelected()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -330,7 +330,7 @@ void tst_SmartAnalysis::analysisSheetsAreNamedAndSelected()
   QCOMPARE(analysis->analysisSheet(), first);
 }
 
-void tst_SmartAnalysis::forgetSheetMovesToTheLastRecord()
+void TestSmartAnalysis::forgetSheetMovesToTheLastRecord()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -349,7 +349,7 @@ void tst_SmartAnalysis::forgetSheetMovesToTheLastRecord()
   QCOMPARE(analysis->analysisSheet(), second);
 }
 
-void tst_SmartAnalysis::sheetUnderstandingLivesWithTheRecord()
+void TestSmartAnalysis::sheetUnderstandingLivesWithTheRecord()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -367,7 +367,7 @@ void tst_SmartAnalysis::sheetUnderstandingLivesWithTheRecord()
   QVERIFY(!analysis->hasSheetUnderstanding());
 }
 
-void tst_SmartAnalysis::identifyTablesOfTheOriginSheet()
+void TestSmartAnalysis::identifyTablesOfTheOriginSheet()
 {
   AnalysisHost env;
   FakeListener listener; // outlives the analysis, which cancels it when it goes
@@ -387,7 +387,7 @@ void tst_SmartAnalysis::identifyTablesOfTheOriginSheet()
   QVERIFY(stopped.isEmpty());
 }
 
-void tst_SmartAnalysis::closeFieldGraphBringsBackTheSheetBefore()
+void TestSmartAnalysis::closeFieldGraphBringsBackTheSheetBefore()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -409,7 +409,7 @@ void tst_SmartAnalysis::closeFieldGraphBringsBackTheSheetBefore()
   QCOMPARE(analysis->closeFieldGraphSheet(), S_FALSE);
 }
 
-void tst_SmartAnalysis::detachedFieldGraphSheetIsLeftToTheCaller()
+void TestSmartAnalysis::detachedFieldGraphSheetIsLeftToTheCaller()
 {
   AnalysisHost env;
   QsPtr<IQsWorkbook> wb;
@@ -425,7 +425,7 @@ void tst_SmartAnalysis::detachedFieldGraphSheetIsLeftToTheCaller()
   QCOMPARE(AnalysisHost::sheetCount(wb.get()), 3);
 }
 
-void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap_data()
+void TestSmartAnalysis::fieldTypeNamesFromTheFieldMap_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("withMap");
@@ -439,7 +439,7 @@ void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap_data()
   QTest::newRow("no field map") << "Region" << false << int(E_FAIL) << "" << "";
 }
 
-void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap()
+void TestSmartAnalysis::fieldTypeNamesFromTheFieldMap()
 {
   QFETCH(QString, name);
   QFETCH(bool, withMap);
@@ -482,5 +482,5 @@ void tst_SmartAnalysis::fieldTypeNamesFromTheFieldMap()
   QCOMPARE(int(analysis.fieldMapNodeJson("Day", node)), 1);
 }
 
-QTEST_MAIN(tst_SmartAnalysis)
+QTEST_MAIN(TestSmartAnalysis)
 #include "tst_smartanalysis.moc"

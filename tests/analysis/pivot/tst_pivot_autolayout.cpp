@@ -72,7 +72,7 @@ QStringList names(const std::vector<KDataField*>& fields)
 
 Q_DECLARE_METATYPE(QVector<FieldSpec>)
 
-class tst_PivotAutoLayout : public QObject
+class TestPivotAutoLayout : public QObject
 {
   Q_OBJECT
 
@@ -82,7 +82,7 @@ private slots:
   void dateCountsItsRawValues();
 };
 
-void tst_PivotAutoLayout::layout_data()
+void TestPivotAutoLayout::layout_data()
 {
   QTest::addColumn<QVector<FieldSpec>>("fields");
   QTest::addColumn<QStringList>("rows");
@@ -128,7 +128,7 @@ void tst_PivotAutoLayout::layout_data()
   QTest::newRow("nothing") << QVector<FieldSpec>{} << QStringList{} << QStringList{} << QStringList{};
 }
 
-void tst_PivotAutoLayout::layout()
+void TestPivotAutoLayout::layout()
 {
   QFETCH(QVector<FieldSpec>, fields);
   QFETCH(QStringList, rows);
@@ -151,7 +151,7 @@ void tst_PivotAutoLayout::layout()
   QCOMPARE(names(outValues), values);
 }
 
-void tst_PivotAutoLayout::dateCountsItsRawValues()
+void TestPivotAutoLayout::dateCountsItsRawValues()
 {
   // Three raw dates of one year (one group) against five texts: counted by its groups the
   // date would have a single value and head the rows.
@@ -164,5 +164,5 @@ void tst_PivotAutoLayout::dateCountsItsRawValues()
   QCOMPARE(names(columns), QStringList{"Date"});
 }
 
-QTEST_MAIN(tst_PivotAutoLayout)
+QTEST_MAIN(TestPivotAutoLayout)
 #include "tst_pivot_autolayout.moc"

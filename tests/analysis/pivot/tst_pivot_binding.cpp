@@ -20,7 +20,7 @@ void pickRegionAndAmount(SalesAnalysis& s)
 
 } // namespace
 
-class tst_PivotBinding : public QObject
+class TestPivotBinding : public QObject
 {
   Q_OBJECT
 
@@ -39,7 +39,7 @@ private slots:
   void modifiedMark();
 };
 
-void tst_PivotBinding::livingTableStaysBound()
+void TestPivotBinding::livingTableStaysBound()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -50,7 +50,7 @@ void tst_PivotBinding::livingTableStaysBound()
   QCOMPARE(s.analysis.placedFieldNames(), QStringList({"Region", "Amount"}));
 }
 
-void tst_PivotBinding::deletedTableIsLetGo()
+void TestPivotBinding::deletedTableIsLetGo()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -69,7 +69,7 @@ void tst_PivotBinding::deletedTableIsLetGo()
   QVERIFY(s.analysis.syncPivotTable());
 }
 
-void tst_PivotBinding::sheetWithoutTableKeepsItsReport()
+void TestPivotBinding::sheetWithoutTableKeepsItsReport()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -81,7 +81,7 @@ void tst_PivotBinding::sheetWithoutTableKeepsItsReport()
   QCOMPARE(s.record()->understanding()->partCount(), 1);
 }
 
-void tst_PivotBinding::tableOverTheAnalysedRangeAtA3IsBound()
+void TestPivotBinding::tableOverTheAnalysedRangeAtA3IsBound()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -94,7 +94,7 @@ void tst_PivotBinding::tableOverTheAnalysedRangeAtA3IsBound()
   QCOMPARE(s.analysis.placedFieldNames(), QStringList{"Year"});
 }
 
-void tst_PivotBinding::tableFromAnotherRangeIsNeverBound()
+void TestPivotBinding::tableFromAnotherRangeIsNeverBound()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -112,7 +112,7 @@ void tst_PivotBinding::tableFromAnotherRangeIsNeverBound()
   QCOMPARE(s.record()->pivotTable(), own.get());
 }
 
-void tst_PivotBinding::undoOfTheFirstPickIsSeen()
+void TestPivotBinding::undoOfTheFirstPickIsSeen()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -123,7 +123,7 @@ void tst_PivotBinding::undoOfTheFirstPickIsSeen()
   QVERIFY(s.analysis.isAnalysisEmpty());
 }
 
-void tst_PivotBinding::undoOfADeletionBindsTheTableAgain()
+void TestPivotBinding::undoOfADeletionBindsTheTableAgain()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -139,7 +139,7 @@ void tst_PivotBinding::undoOfADeletionBindsTheTableAgain()
   QVERIFY(!s.analysis.syncPivotTable());
 }
 
-void tst_PivotBinding::bookTooSmallForA3()
+void TestPivotBinding::bookTooSmallForA3()
 {
   PivotTestHost env(QStringLiteral("limits 2 4\nsheet Data\n| Region | Amount |\n| north | 5 |\nsheet Report\n"));
   auto tableData = std::make_unique<AnalysisTableData>(
@@ -151,7 +151,7 @@ void tst_PivotBinding::bookTooSmallForA3()
   QVERIFY(!s.record()->pivotTable());
 }
 
-void tst_PivotBinding::reloadReportsChanges_data()
+void TestPivotBinding::reloadReportsChanges_data()
 {
   QTest::addColumn<QString>("change");
   QTest::addColumn<HRESULT>("result");
@@ -162,7 +162,7 @@ void tst_PivotBinding::reloadReportsChanges_data()
   QTest::newRow("no current record") << QStringLiteral("forget") << S_FALSE << true;
 }
 
-void tst_PivotBinding::reloadReportsChanges()
+void TestPivotBinding::reloadReportsChanges()
 {
   QFETCH(QString, change);
   QFETCH(HRESULT, result);
@@ -197,7 +197,7 @@ void tst_PivotBinding::reloadReportsChanges()
   QVERIFY(!s.analysis.isSheetSwitched());
 }
 
-void tst_PivotBinding::usedFieldsKeepTheOrderOfArrival()
+void TestPivotBinding::usedFieldsKeepTheOrderOfArrival()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -219,7 +219,7 @@ void tst_PivotBinding::usedFieldsKeepTheOrderOfArrival()
   QCOMPARE(namesOf(s.record()->values()), QStringList({"Amount", "Year"}));
 }
 
-void tst_PivotBinding::modifiedMark()
+void TestPivotBinding::modifiedMark()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -236,5 +236,5 @@ void tst_PivotBinding::modifiedMark()
   QVERIFY(!s.analysis.isPivotModified());
 }
 
-QTEST_MAIN(tst_PivotBinding)
+QTEST_MAIN(TestPivotBinding)
 #include "tst_pivot_binding.moc"

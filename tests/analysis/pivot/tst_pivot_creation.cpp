@@ -49,7 +49,7 @@ bool anySubtotalOn(IQsPivotTable* table)
 
 } // namespace
 
-class tst_PivotCreation : public QObject
+class TestPivotCreation : public QObject
 {
   Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
   void rangeSetters();
 };
 
-void tst_PivotCreation::createdAtA3WithFixedLook()
+void TestPivotCreation::createdAtA3WithFixedLook()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> table;
@@ -102,7 +102,7 @@ void tst_PivotCreation::createdAtA3WithFixedLook()
   QVERIFY(!anySubtotalOn(table.get()));
 }
 
-void tst_PivotCreation::createRejectsNullArguments()
+void TestPivotCreation::createRejectsNullArguments()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> table;
@@ -116,7 +116,7 @@ void tst_PivotCreation::createRejectsNullArguments()
   QCOMPARE(n, 0L);
 }
 
-void tst_PivotCreation::createThrowsWhenBookCannotHoldA3()
+void TestPivotCreation::createThrowsWhenBookCannotHoldA3()
 {
   PivotTestHost env(QStringLiteral("limits 2 4\nsheet Data\n| a | b |\n| x | 1 |\nsheet Report"));
   QsPtr<IQsPivotTable> table;
@@ -129,7 +129,7 @@ void tst_PivotCreation::createThrowsWhenBookCannotHoldA3()
   QVERIFY(!table);
 }
 
-void tst_PivotCreation::stylingFailureIsAnsweredAndTableStays()
+void TestPivotCreation::stylingFailureIsAnsweredAndTableStays()
 {
   PivotTestHost env;
   env.host()->faults().fail(QStringLiteral("IQsRange::setRowHeight"), E_OUTOFMEMORY);
@@ -143,7 +143,7 @@ void tst_PivotCreation::stylingFailureIsAnsweredAndTableStays()
   QCOMPARE(createPivotTable(env.sheet(2).get(), env.source().get(), second.put()), S_OK);
 }
 
-void tst_PivotCreation::hasSubtotals_data()
+void TestPivotCreation::hasSubtotals_data()
 {
   QTest::addColumn<Variant>("value");
   QTest::addColumn<bool>("expected");
@@ -161,14 +161,14 @@ void tst_PivotCreation::hasSubtotals_data()
   QTest::newRow("a number is not a boolean") << Variant::fromArray(VT_VARIANT, ints) << false;
 }
 
-void tst_PivotCreation::hasSubtotals()
+void TestPivotCreation::hasSubtotals()
 {
   QFETCH(Variant, value);
   QFETCH(bool, expected);
   QCOMPARE(::hasSubtotals(value.get()), expected);
 }
 
-void tst_PivotCreation::selectFirstCellSelectsA1()
+void TestPivotCreation::selectFirstCellSelectsA1()
 {
   PivotTestHost env;
   QVERIFY(env.host()->select(env.report.get(), QStringLiteral("C5:D9")));
@@ -187,7 +187,7 @@ void tst_PivotCreation::selectFirstCellSelectsA1()
   QCOMPARE(selectFirstCell(env.report.get()), E_FAIL);
 }
 
-void tst_PivotCreation::rangeSetters_data()
+void TestPivotCreation::rangeSetters_data()
 {
   QTest::addColumn<int>("first");
   QTest::addColumn<int>("last");
@@ -198,7 +198,7 @@ void tst_PivotCreation::rangeSetters_data()
   QTest::newRow("beyond the limits") << 0 << 1 << false; // a book of one row
 }
 
-void tst_PivotCreation::rangeSetters()
+void TestPivotCreation::rangeSetters()
 {
   QFETCH(int, first);
   QFETCH(int, last);
@@ -216,5 +216,5 @@ void tst_PivotCreation::rangeSetters()
   QCOMPARE(record.rowFirst, first); // the pair is written before the check
 }
 
-QTEST_MAIN(tst_PivotCreation)
+QTEST_MAIN(TestPivotCreation)
 #include "tst_pivot_creation.moc"

@@ -55,7 +55,7 @@ Counts countsOf(QsHost* host)
 
 } // namespace
 
-class tst_PivotEdits : public QObject
+class TestPivotEdits : public QObject
 {
   Q_OBJECT
 
@@ -76,7 +76,7 @@ private slots:
   void refreshRereadsTheSource();
 };
 
-void tst_PivotEdits::eachPickIsOneUndoStep()
+void TestPivotEdits::eachPickIsOneUndoStep()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -93,7 +93,7 @@ void tst_PivotEdits::eachPickIsOneUndoStep()
   QCOMPARE(env.host()->dump(env.book.get()), afterFirstPick);
 }
 
-void tst_PivotEdits::failedEditsLeaveNothing_data()
+void TestPivotEdits::failedEditsLeaveNothing_data()
 {
   QTest::addColumn<QString>("book");
   QTest::addColumn<QJsonObject>("recommended"); // empty: the pick of Region
@@ -113,7 +113,7 @@ void tst_PivotEdits::failedEditsLeaveNothing_data()
                                     << false;
 }
 
-void tst_PivotEdits::failedEditsLeaveNothing()
+void TestPivotEdits::failedEditsLeaveNothing()
 {
   QFETCH(QString, book);
   QFETCH(QJsonObject, recommended);
@@ -152,7 +152,7 @@ void tst_PivotEdits::failedEditsLeaveNothing()
   QCOMPARE(s.analysis.addField(QStringLiteral("Region"), false, false, false) == S_OK, pickSucceedsAfterwards);
 }
 
-void tst_PivotEdits::writingFlagOnlyWhileWriting()
+void TestPivotEdits::writingFlagOnlyWhileWriting()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -166,7 +166,7 @@ void tst_PivotEdits::writingFlagOnlyWhileWriting()
   QVERIFY(!s.analysis.isWriting());
 }
 
-void tst_PivotEdits::removalDeletesOnlyAnEmptyOwnTable()
+void TestPivotEdits::removalDeletesOnlyAnEmptyOwnTable()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -189,7 +189,7 @@ void tst_PivotEdits::removalDeletesOnlyAnEmptyOwnTable()
   QCOMPARE(env.host()->openTransactions(env.book.get()), 0);
 }
 
-void tst_PivotEdits::adoptedTableIsNeverDeleted()
+void TestPivotEdits::adoptedTableIsNeverDeleted()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> users = env.pivot(env.report.get(), 2, 0);
@@ -206,7 +206,7 @@ void tst_PivotEdits::adoptedTableIsNeverDeleted()
   QCOMPARE(areaNames(users.get(), PivotAreaValues), QStringList());
 }
 
-void tst_PivotEdits::pageFlags_data()
+void TestPivotEdits::pageFlags_data()
 {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<bool>("restoreSelection");
@@ -226,7 +226,7 @@ void tst_PivotEdits::pageFlags_data()
   }
 }
 
-void tst_PivotEdits::pageFlags()
+void TestPivotEdits::pageFlags()
 {
   QFETCH(QString, edit);
   QFETCH(bool, restoreSelection);
@@ -255,7 +255,7 @@ void tst_PivotEdits::pageFlags()
   QCOMPARE(selectedArea(s.sheet().get()), QList<int>({9, 7, 9, 7}));
 }
 
-void tst_PivotEdits::selectionThatCannotBeKept_data()
+void TestPivotEdits::selectionThatCannotBeKept_data()
 {
   QTest::addColumn<int>("mode");
   QTest::addColumn<int>("drawingArea");
@@ -264,7 +264,7 @@ void tst_PivotEdits::selectionThatCannotBeKept_data()
   QTest::newRow("a shape is selected") << 0 << 1;
 }
 
-void tst_PivotEdits::selectionThatCannotBeKept()
+void TestPivotEdits::selectionThatCannotBeKept()
 {
   QFETCH(int, mode);
   QFETCH(int, drawingArea);
@@ -279,7 +279,7 @@ void tst_PivotEdits::selectionThatCannotBeKept()
   QCOMPARE(s.analysis.placedFieldNames(), QStringList({"Region", "Amount"}));
 }
 
-void tst_PivotEdits::replaceSkipsUnknownNamesWithoutTransaction()
+void TestPivotEdits::replaceSkipsUnknownNamesWithoutTransaction()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -298,7 +298,7 @@ void tst_PivotEdits::replaceSkipsUnknownNamesWithoutTransaction()
   QCOMPARE(pivotCount(s.sheet().get()), 0L);
 }
 
-void tst_PivotEdits::replaceClearsATableWhoseCreationFailed()
+void TestPivotEdits::replaceClearsATableWhoseCreationFailed()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -312,7 +312,7 @@ void tst_PivotEdits::replaceClearsATableWhoseCreationFailed()
   QCOMPARE(namesOf(s.record()->rows()), QStringList{"Region"});
 }
 
-void tst_PivotEdits::recommendedLayoutTakesItsFunctions()
+void TestPivotEdits::recommendedLayoutTakesItsFunctions()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -332,7 +332,7 @@ void tst_PivotEdits::recommendedLayoutTakesItsFunctions()
   QCOMPARE(after.notifications - before.notifications, 2);
 }
 
-void tst_PivotEdits::refreshRereadsTheSource()
+void TestPivotEdits::refreshRereadsTheSource()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -350,5 +350,5 @@ void tst_PivotEdits::refreshRereadsTheSource()
   QCOMPARE(rowText(s.sheet().get(), 6, 0, 1), QStringLiteral("总计|64"));
 }
 
-QTEST_MAIN(tst_PivotEdits)
+QTEST_MAIN(TestPivotEdits)
 #include "tst_pivot_edits.moc"

@@ -10,7 +10,7 @@
 
 #include <array>
 
-class tst_PivotExisting : public QObject
+class TestPivotExisting : public QObject
 {
   Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
   void adoptedRecordAnswersThePages();
 };
 
-void tst_PivotExisting::pivotAtSelection_data()
+void TestPivotExisting::pivotAtSelection_data()
 {
   QTest::addColumn<int>("tables");
   QTest::addColumn<QString>("selection");
@@ -39,7 +39,7 @@ void tst_PivotExisting::pivotAtSelection_data()
   QTest::newRow("no table") << 0 << QStringLiteral("A3") << 0;
 }
 
-void tst_PivotExisting::pivotAtSelection()
+void TestPivotExisting::pivotAtSelection()
 {
   QFETCH(int, tables);
   QFETCH(QString, selection);
@@ -54,7 +54,7 @@ void tst_PivotExisting::pivotAtSelection()
   QCOMPARE(found.get(), expected ? made[size_t(expected - 1)].get() : nullptr);
 }
 
-void tst_PivotExisting::pivotAtSelectionSkipsUnreadableTables()
+void TestPivotExisting::pivotAtSelectionSkipsUnreadableTables()
 {
   // Without the sheet's limits no table range can be read: nothing is found, nothing escapes.
   PivotTestHost env;
@@ -68,7 +68,7 @@ void tst_PivotExisting::pivotAtSelectionSkipsUnreadableTables()
   QVERIFY(!found);
 }
 
-void tst_PivotExisting::bindPivotSourceAnalysesTheSource()
+void TestPivotExisting::bindPivotSourceAnalysesTheSource()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> table = env.pivot(env.report.get(), 2, 0);
@@ -84,7 +84,7 @@ void tst_PivotExisting::bindPivotSourceAnalysesTheSource()
   QVERIFY(!plain.pivotTable());
 }
 
-void tst_PivotExisting::bindPivotSourceRejects_data()
+void TestPivotExisting::bindPivotSourceRejects_data()
 {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("text2");
@@ -96,7 +96,7 @@ void tst_PivotExisting::bindPivotSourceRejects_data()
   QTest::newRow("a one-row source") << 1 << QString() << 0 << 0;
 }
 
-void tst_PivotExisting::bindPivotSourceRejects()
+void TestPivotExisting::bindPivotSourceRejects()
 {
   QFETCH(int, kind);
   QFETCH(QString, text2);
@@ -112,7 +112,7 @@ void tst_PivotExisting::bindPivotSourceRejects()
   QVERIFY(!analysis.pivotTable());
 }
 
-void tst_PivotExisting::adoptTablesOverTheAnalysedRange()
+void TestPivotExisting::adoptTablesOverTheAnalysedRange()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> own = env.pivot(env.report.get(), 2, 0);
@@ -129,7 +129,7 @@ void tst_PivotExisting::adoptTablesOverTheAnalysedRange()
   QCOMPARE(analysis.tableData()->records().size(), size_t(1));
 }
 
-void tst_PivotExisting::adoptOnePivotPerSheet_data()
+void TestPivotExisting::adoptOnePivotPerSheet_data()
 {
   QTest::addColumn<QString>("selection");
   QTest::addColumn<int>("adopted"); // 0 none, 1 or 2
@@ -137,7 +137,7 @@ void tst_PivotExisting::adoptOnePivotPerSheet_data()
   QTest::newRow("selection in neither") << QStringLiteral("Z50") << 0;
 }
 
-void tst_PivotExisting::adoptOnePivotPerSheet()
+void TestPivotExisting::adoptOnePivotPerSheet()
 {
   QFETCH(QString, selection);
   QFETCH(int, adopted);
@@ -154,7 +154,7 @@ void tst_PivotExisting::adoptOnePivotPerSheet()
     QCOMPARE(records[0]->pivotTable(), (adopted == 1 ? first : second).get());
 }
 
-void tst_PivotExisting::adoptedRecordAnswersThePages()
+void TestPivotExisting::adoptedRecordAnswersThePages()
 {
   PivotTestHost env;
   QsPtr<IQsPivotTable> table = env.pivot(env.report.get(), 2, 0);
@@ -179,5 +179,5 @@ void tst_PivotExisting::adoptedRecordAnswersThePages()
   QVERIFY(!analysis.isAnalysisEmpty());
 }
 
-QTEST_MAIN(tst_PivotExisting)
+QTEST_MAIN(TestPivotExisting)
 #include "tst_pivot_existing.moc"

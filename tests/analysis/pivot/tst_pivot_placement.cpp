@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-class tst_PivotPlacement : public QObject
+class TestPivotPlacement : public QObject
 {
   Q_OBJECT
 
@@ -25,7 +25,7 @@ private slots:
   void dataFieldFunctionFollowsTheCaption();
 };
 
-void tst_PivotPlacement::firstPickMakesTheTable()
+void TestPivotPlacement::firstPickMakesTheTable()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -44,7 +44,7 @@ void tst_PivotPlacement::firstPickMakesTheTable()
   QCOMPARE(selectedArea(s.sheet().get()), QList<int>({0, 0, 0, 0}));
 }
 
-void tst_PivotPlacement::secondPickSumsTheNumber()
+void TestPivotPlacement::secondPickSumsTheNumber()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -60,7 +60,7 @@ void tst_PivotPlacement::secondPickSumsTheNumber()
   QCOMPARE(rowText(sheet.get(), 6, 0, 1), QStringLiteral("总计|19"));
 }
 
-void tst_PivotPlacement::unplacedNumberGetsItsDefaultBack()
+void TestPivotPlacement::unplacedNumberGetsItsDefaultBack()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -73,7 +73,7 @@ void tst_PivotPlacement::unplacedNumberGetsItsDefaultBack()
   QCOMPARE(s.number("Amount")->currentAggregate(), int(PivotFunctionSum));
 }
 
-void tst_PivotPlacement::valuesOnlyNeverEmptyTheDataArea_data()
+void TestPivotPlacement::valuesOnlyNeverEmptyTheDataArea_data()
 {
   QTest::addColumn<QStringList>("shown");
   QTest::addColumn<QStringList>("layout");
@@ -87,7 +87,7 @@ void tst_PivotPlacement::valuesOnlyNeverEmptyTheDataArea_data()
                               << false;
 }
 
-void tst_PivotPlacement::valuesOnlyNeverEmptyTheDataArea()
+void TestPivotPlacement::valuesOnlyNeverEmptyTheDataArea()
 {
   QFETCH(QStringList, shown);
   QFETCH(QStringList, layout);
@@ -122,7 +122,7 @@ void tst_PivotPlacement::valuesOnlyNeverEmptyTheDataArea()
   QCOMPARE(dataFieldOver(table, shown.first()).get() == before.get(), keepsTheShownField);
 }
 
-void tst_PivotPlacement::clearAreaHidesEveryRowField()
+void TestPivotPlacement::clearAreaHidesEveryRowField()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -136,7 +136,7 @@ void tst_PivotPlacement::clearAreaHidesEveryRowField()
   QCOMPARE(areaNames(table, PivotAreaRows), QStringList());
 }
 
-void tst_PivotPlacement::valuesFieldStaysInTheColumns()
+void TestPivotPlacement::valuesFieldStaysInTheColumns()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -151,7 +151,7 @@ void tst_PivotPlacement::valuesFieldStaysInTheColumns()
   QCOMPARE(areaNames(table, PivotAreaValues), QStringList({"求和项:Amount", "平均值项:Share"}));
 }
 
-void tst_PivotPlacement::numberFormats_data()
+void TestPivotPlacement::numberFormats_data()
 {
   QTest::addColumn<QStringList>("picks");
   QTest::addColumn<QString>("caption");
@@ -163,7 +163,7 @@ void tst_PivotPlacement::numberFormats_data()
   QTest::newRow("counted text") << QStringList{"Region"} << QStringLiteral("计数项:Region") << QStringLiteral("General");
 }
 
-void tst_PivotPlacement::numberFormats()
+void TestPivotPlacement::numberFormats()
 {
   QFETCH(QStringList, picks);
   QFETCH(QString, caption);
@@ -180,7 +180,7 @@ void tst_PivotPlacement::numberFormats()
   QCOMPARE(shown.toQString(), format);
 }
 
-void tst_PivotPlacement::filterFieldStaysThroughLaterPicks()
+void TestPivotPlacement::filterFieldStaysThroughLaterPicks()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -195,7 +195,7 @@ void tst_PivotPlacement::filterFieldStaysThroughLaterPicks()
   QCOMPARE(namesOf(s.record()->rows()), QStringList{"Region"});
 }
 
-void tst_PivotPlacement::dataFieldFunctionFollowsTheCaption()
+void TestPivotPlacement::dataFieldFunctionFollowsTheCaption()
 {
   PivotTestHost env;
   SalesAnalysis s(env);
@@ -211,5 +211,5 @@ void tst_PivotPlacement::dataFieldFunctionFollowsTheCaption()
   QCOMPARE(s.record()->setDataFieldFunction(s.field("Region"), PivotFunctionMax), E_FAIL);
 }
 
-QTEST_MAIN(tst_PivotPlacement)
+QTEST_MAIN(TestPivotPlacement)
 #include "tst_pivot_placement.moc"

@@ -28,7 +28,7 @@ struct RecordFixture
 
 } // namespace
 
-class tst_PivotRecords : public QObject
+class TestPivotRecords : public QObject
 {
   Q_OBJECT
 
@@ -44,7 +44,7 @@ private slots:
   void areaFieldsJson();
 };
 
-void tst_PivotRecords::recordTakesTheTablesSheet()
+void TestPivotRecords::recordTakesTheTablesSheet()
 {
   RecordFixture f;
   QCOMPARE(f.record->sheet(), static_cast<IKWorksheet*>(f.env.report.get()));
@@ -53,7 +53,7 @@ void tst_PivotRecords::recordTakesTheTablesSheet()
   QVERIFY(!f.record->areasLoaded());
 }
 
-void tst_PivotRecords::rowsInPositionOrderWithoutNumbers()
+void TestPivotRecords::rowsInPositionOrderWithoutNumbers()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -68,7 +68,7 @@ void tst_PivotRecords::rowsInPositionOrderWithoutNumbers()
   QVERIFY(!f.record->isFieldPlaced(QStringLiteral("Amount")));
 }
 
-void tst_PivotRecords::valuesListTextFieldsAndReadFunctions()
+void TestPivotRecords::valuesListTextFieldsAndReadFunctions()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Year"), PivotAreaRows));
@@ -85,7 +85,7 @@ void tst_PivotRecords::valuesListTextFieldsAndReadFunctions()
   QCOMPARE(values, (QStringList{"Region", "Amount"}));
 }
 
-void tst_PivotRecords::placedFieldsLeaveCountedTextOut()
+void TestPivotRecords::placedFieldsLeaveCountedTextOut()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -100,7 +100,7 @@ void tst_PivotRecords::placedFieldsLeaveCountedTextOut()
   QCOMPARE(namesOf(f.record->filters()), QStringList{"Share"});
 }
 
-void tst_PivotRecords::readsAreRepeatable()
+void TestPivotRecords::readsAreRepeatable()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -112,7 +112,7 @@ void tst_PivotRecords::readsAreRepeatable()
   QCOMPARE(first, (QStringList{"Region", "Amount"}));
 }
 
-void tst_PivotRecords::recordWithoutPivotTable()
+void TestPivotRecords::recordWithoutPivotTable()
 {
   PivotTestHost env;
   auto tableData = env.tableData();
@@ -126,7 +126,7 @@ void tst_PivotRecords::recordWithoutPivotTable()
   QCOMPARE(record->areaFieldsJson(PivotAreaRows, json), E_FAIL);
 }
 
-void tst_PivotRecords::usedFieldsKeepTheirOrder()
+void TestPivotRecords::usedFieldsKeepTheirOrder()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -145,7 +145,7 @@ void tst_PivotRecords::usedFieldsKeepTheirOrder()
   QCOMPARE(namesOf(f.record->usedFields()), (QStringList{"Amount", "Region"}));
 }
 
-void tst_PivotRecords::deletePivotTableClearsIt()
+void TestPivotRecords::deletePivotTableClearsIt()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -159,7 +159,7 @@ void tst_PivotRecords::deletePivotTableClearsIt()
   QCOMPARE(PivotTestHost::text(f.env.report.get(), 3, 0), QString());
 }
 
-void tst_PivotRecords::areaFieldsJson()
+void TestPivotRecords::areaFieldsJson()
 {
   RecordFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -188,5 +188,5 @@ void tst_PivotRecords::areaFieldsJson()
   QVERIFY(again.isEmpty());
 }
 
-QTEST_MAIN(tst_PivotRecords)
+QTEST_MAIN(TestPivotRecords)
 #include "tst_pivot_records.moc"

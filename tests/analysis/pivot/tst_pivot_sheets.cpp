@@ -26,7 +26,7 @@ QsPtr<IQsWorksheet> activeSheet(IQsWorkbook* book)
 
 } // namespace
 
-class tst_PivotSheets : public QObject
+class TestPivotSheets : public QObject
 {
   Q_OBJECT
 
@@ -39,7 +39,7 @@ private slots:
   void forgottenSheetIsNotActivatedAgain();
 };
 
-void tst_PivotSheets::newAnalysisSheetsAreNumbered()
+void TestPivotSheets::newAnalysisSheetsAreNumbered()
 {
   PivotTestHost env;
   KSmartAnalysis analysis(env.data.get());
@@ -56,7 +56,7 @@ void tst_PivotSheets::newAnalysisSheetsAreNumbered()
   QCOMPARE(nameOf(analysis.analysisSheet()), QStringLiteral("分析1"));
 }
 
-void tst_PivotSheets::failedAddLeavesNothingPending()
+void TestPivotSheets::failedAddLeavesNothingPending()
 {
   PivotTestHost env;
   KSmartAnalysis analysis(env.data.get());
@@ -67,7 +67,7 @@ void tst_PivotSheets::failedAddLeavesNothingPending()
   QVERIFY(!analysis.analysisSheet());
 }
 
-void tst_PivotSheets::namesMadeValid_data()
+void TestPivotSheets::namesMadeValid_data()
 {
   QTest::addColumn<QStringList>("sheets");
   QTest::addColumn<QString>("base");
@@ -81,7 +81,7 @@ void tst_PivotSheets::namesMadeValid_data()
                                          << QStringLiteral("Report2");
 }
 
-void tst_PivotSheets::namesMadeValid()
+void TestPivotSheets::namesMadeValid()
 {
   QFETCH(QStringList, sheets);
   QFETCH(QString, base);
@@ -96,7 +96,7 @@ void tst_PivotSheets::namesMadeValid()
   QCOMPARE(nameOf(other.get()), name);
 }
 
-void tst_PivotSheets::refusedRenameAnswersTheRealName()
+void TestPivotSheets::refusedRenameAnswersTheRealName()
 {
   PivotTestHost env;
   QsPtr<IQsWorksheet> other = env.sheet(2);
@@ -106,7 +106,7 @@ void tst_PivotSheets::refusedRenameAnswersTheRealName()
   QCOMPARE(name, QStringLiteral("Other"));
 }
 
-void tst_PivotSheets::forgottenSheetIsNotActivatedAgain()
+void TestPivotSheets::forgottenSheetIsNotActivatedAgain()
 {
   PivotTestHost env;
   QsPtr<IQsWorksheet> other = env.sheet(2);
@@ -120,5 +120,5 @@ void tst_PivotSheets::forgottenSheetIsNotActivatedAgain()
   QCOMPARE(activeSheet(env.book.get()).get(), env.data.get());
 }
 
-QTEST_MAIN(tst_PivotSheets)
+QTEST_MAIN(TestPivotSheets)
 #include "tst_pivot_sheets.moc"

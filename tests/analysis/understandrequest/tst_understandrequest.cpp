@@ -97,7 +97,7 @@ QString manyRegionsBook(int regions, int years)
 
 } // namespace
 
-class tst_UnderstandRequest : public QObject
+class TestUnderstandRequest : public QObject
 {
   Q_OBJECT
 
@@ -113,7 +113,7 @@ private slots:
   void withoutRecordOrPivot();
 };
 
-void tst_UnderstandRequest::bodyOfSmallPivot_data()
+void TestUnderstandRequest::bodyOfSmallPivot_data()
 {
   QTest::addColumn<bool>("yearColumns");
   QTest::addColumn<QJsonObject>("expected");
@@ -151,7 +151,7 @@ void tst_UnderstandRequest::bodyOfSmallPivot_data()
   QTest::newRow("one column field") << true << withYears;
 }
 
-void tst_UnderstandRequest::bodyOfSmallPivot()
+void TestUnderstandRequest::bodyOfSmallPivot()
 {
   QFETCH(bool, yearColumns);
   QFETCH(QJsonObject, expected);
@@ -170,7 +170,7 @@ void tst_UnderstandRequest::bodyOfSmallPivot()
 }
 
 // The stand-in service's example body is the one the add-on builds for its table.
-void tst_UnderstandRequest::serviceFixtureIsWhatTheAddonSends()
+void TestUnderstandRequest::serviceFixtureIsWhatTheAddonSends()
 {
   BodyFixture f(QStringLiteral("book Sales\nsheet Data\n| Region | Year | Amount | Share |\n| East | 2020 | 200 | 10% |\n"
                                "| North | 2020 | 60 | 20% |\n| West | 2021 | 80 | 30% |\n| East | 2021 | 15.5 | 40% |\n"
@@ -187,7 +187,7 @@ void tst_UnderstandRequest::serviceFixtureIsWhatTheAddonSends()
   QCOMPARE(fixture.value("pivotTable").toObject().value("rangeCellCount").toInt(), 4 * 2);
 }
 
-void tst_UnderstandRequest::storedValueBesideShownText()
+void TestUnderstandRequest::storedValueBesideShownText()
 {
   BodyFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Share"), PivotAreaRows));
@@ -203,7 +203,7 @@ void tst_UnderstandRequest::storedValueBesideShownText()
   QCOMPARE(shares.at(5).toObject(), content(QStringLiteral("总计")));
 }
 
-void tst_UnderstandRequest::workbookUnchanged()
+void TestUnderstandRequest::workbookUnchanged()
 {
   BodyFixture f;
   QVERIFY(f.env.editor.moveField(f.table.get(), QStringLiteral("Region"), PivotAreaRows));
@@ -225,7 +225,7 @@ void tst_UnderstandRequest::workbookUnchanged()
   QCOMPARE(second, first);
 }
 
-void tst_UnderstandRequest::capCutsWholeRows()
+void TestUnderstandRequest::capCutsWholeRows()
 {
   // 1 row-label column + 10 years + the total: 12 columns, so 2500 whole rows fit.
   const int regions = 2600;
@@ -255,7 +255,7 @@ void tst_UnderstandRequest::capCutsWholeRows()
   QCOMPARE(body["cellCount"].toInt(), 12 + contents);
 }
 
-void tst_UnderstandRequest::unreadableTable_data()
+void TestUnderstandRequest::unreadableTable_data()
 {
   QTest::addColumn<QString>("failing");
   QTest::addColumn<bool>("emptyBody");
@@ -264,7 +264,7 @@ void tst_UnderstandRequest::unreadableTable_data()
   QTest::newRow("no cell text reader") << "_qscore_CreateObject" << true;
 }
 
-void tst_UnderstandRequest::unreadableTable()
+void TestUnderstandRequest::unreadableTable()
 {
   QFETCH(QString, failing);
   QFETCH(bool, emptyBody);
@@ -289,7 +289,7 @@ void tst_UnderstandRequest::unreadableTable()
   QCOMPARE(lookOf(f), before);
 }
 
-void tst_UnderstandRequest::withoutRecordOrPivot()
+void TestUnderstandRequest::withoutRecordOrPivot()
 {
   PivotTestHost env;
   KSmartAnalysis analysis(env.data.get());
@@ -303,5 +303,5 @@ void tst_UnderstandRequest::withoutRecordOrPivot()
   QCOMPARE(request, (QJsonObject{{"kept", 1}}));
 }
 
-QTEST_MAIN(tst_UnderstandRequest)
+QTEST_MAIN(TestUnderstandRequest)
 #include "tst_understandrequest.moc"

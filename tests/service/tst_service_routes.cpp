@@ -94,7 +94,7 @@ std::unique_ptr<QNetworkReply> heldTevalRequest(standin::Service& service, Servi
 
 } // namespace
 
-class TestServiceProtocol : public QObject
+class TestServiceRoutes : public QObject
 {
   Q_OBJECT
 
@@ -1176,5 +1176,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestServiceProtocol)
-#include "tst_service_protocol.moc"
+QTEST_MAIN(TestServiceRoutes)
+#include "tst_service_routes.moc"
