@@ -92,7 +92,58 @@ std::unique_ptr<QNetworkReply> heldTevalRequest(standin::Service& service, Servi
   return reply;
 }
 
+// The route a refused request goes to.
+enum class Route
+{
+  Datamining,
+  Create,
+  Query,
+  Teval,
+};
+
+// What a refused request does wrong, besides a header it leaves out.
+enum class Break
+{
+  UnknownPath,
+  VerbGet,
+  VerbPost,
+  ClientTypeOther,
+  ReqIdUpper,
+  ReqIdOtherTask,
+  ReqIdUnknownTask,
+  TevalUnknownTask,
+  TevalNegativeCells,
+  TextPlain,
+  BadAppid,
+  TsNotDecimal,
+  TsMismatch,
+  TsStale,
+  SignOtherKey,
+  SignOtherCells,
+  NoAdmission,
+  RefusedAdmission,
+  BodyNotJson,
+  EmptyCipher,
+  OtherEncoding,
+  CipherBadBase64,
+  CipherShort,
+  CipherOtherKey,
+  CipherNotGzip,
+  CipherTrailing,
+  CipherNotJson,
+  PivotDocument,
+  CellsMismatch,
+  NoAsync,
+  BadXoTask,
+  UnknownTask,
+  OtherReqId,
+  QuerySignedBadly,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(QList<Break>)
 
 class TestServiceRoutes : public QObject
 {
@@ -143,87 +194,95 @@ private slots:
   // Each row breaks one thing (or several: the first check in order answers).
   void refusals_data()
   {
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<QStringList>("mutations");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QByteArray>("missingHeader");
+    QTest::addColumn<QList<Break>>("breaks");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("msgPart");
 
-    const auto row = [](const char* name, const char* route, const QString& mutations, int status,
-                        const char* code, const char* msgPart = "") {
-      QTest::newRow(name) << route << mutations.split('+', Qt::SkipEmptyParts) << status << code << msgPart;
+    const auto rowWithout = [](const char* name, Route route, const char* missingHeader, QList<Break> breaks,
+                               int status, const char* code, const char* msgPart = "") {
+      QTest::newRow(name) << route << QByteArray(missingHeader) << breaks << status << QString(code)
+                          << QString(msgPart);
     };
-    row("unknown path", "datamining", "unknownPath", 404, "no_route");
-    row("GET on an analyze path", "datamining", "verbGet", 405, "bad_method");
-    row("GET on create", "create", "verbGet", 405, "bad_method");
-    row("POST on teval", "teval", "verbPost", 405, "bad_method");
-    row("client type missing", "datamining", "removeXo-Client-Type", 400, "bad_client");
-    row("client type other", "teval", "clientTypeOther", 400, "bad_client");
-    row("client version missing", "query", "removeXo-Client-Version", 400, "bad_client");
-    row("plugin version missing", "datamining", "removeXo-Client-Plugin-Version", 400, "bad_client");
-    row("reqid upper-case hex", "datamining", "reqIdUpper", 400, "bad_reqid");
-    row("reqid of another task", "datamining", "reqIdOtherTask", 400, "bad_reqid");
-    row("reqid missing on teval", "teval", "removeXo-Reqid", 400, "bad_reqid");
-    row("reqid of an unknown task on query", "query", "reqIdUnknownTask", 400, "bad_reqid");
-    row("unknown task on teval", "teval", "tevalUnknownTask", 400, "bad_task");
-    row("negative cells on teval", "teval", "tevalNegativeCells", 400, "bad_cells");
-    row("range cells missing on teval", "teval", "removeXo-RangeCells", 400, "bad_cells");
-    row("no X-Requested-With", "datamining", "removeX-Requested-With", 400, "bad_request_headers");
-    row("text/plain body", "datamining", "textPlain", 400, "bad_request_headers");
-    row("wrong appid", "datamining", "badAppid", 403, "bad_appid");
-    row("ts not decimal", "datamining", "tsNotDecimal", 401, "bad_ts");
-    row("ts other than issued", "datamining", "tsMismatch", 401, "ts_mismatch");
-    row("stale ts", "datamining", "tsStale", 401, "stale_ts");
-    row("no signature", "datamining", "removeXo-Sign", 401, "no_sign");
-    row("signature under another key", "datamining", "signOtherKey", 401, "bad_sign");
-    row("signature over other cells", "datamining", "signOtherCells", 401, "bad_sign");
-    row("no admission", "datamining", "noAdmission", 403, "not_admitted");
-    row("refused admission", "datamining", "refusedAdmission", 403, "not_admitted");
-    row("body not JSON", "datamining", "bodyNotJson", 400, "bad_body");
-    row("empty cipher", "datamining", "emptyCipher", 400, "bad_body");
-    row("unknown encoding", "datamining", "otherEncoding", 400, "bad_body");
-    row("cipher not Base64", "datamining", "cipherBadBase64", 422, "bad_cipher", "base64");
-    row("cipher of 16 bytes", "datamining", "cipherShort", 422, "bad_cipher", "length");
-    row("cipher under another key", "datamining", "cipherOtherKey", 422, "bad_cipher", "padding");
-    row("gzip claimed, plain sent", "datamining", "cipherNotGzip", 422, "bad_cipher", "inflate");
-    row("gzip with trailing bytes", "datamining", "cipherTrailing", 422, "bad_cipher", "inflate");
-    row("payload not JSON", "datamining", "cipherNotJson", 422, "bad_cipher", "json");
-    row("pivot document on datamining", "datamining", "pivotDocument", 422, "bad_payload");
-    row("cells other than counted", "datamining", "cellsMismatch", 400, "cells_mismatch");
-    row("create without async admission", "create", "noAsync", 403, "not_admitted");
-    row("create with unknown xo_task", "create", "badXoTask", 400, "bad_body");
-    row("query of unknown task", "query", "unknownTask", 404, "no_task");
-    row("query with another reqid", "query", "otherReqId", 404, "no_task");
-    row("query with bad signature", "query", "querySignedBadly", 401, "bad_sign");
-    row("client before reqid", "datamining", "removeXo-Client-Type+reqIdUpper", 400, "bad_client");
-    row("appid before signature", "datamining", "badAppid+signOtherKey", 403, "bad_appid");
-    row("signature before admission", "datamining", "signOtherKey+noAdmission", 401, "bad_sign");
-    row("admission before body", "datamining", "noAdmission+bodyNotJson", 403, "not_admitted");
-    row("body before reqid on create", "create", "badXoTask+reqIdOtherTask", 400, "bad_body");
+    const auto row = [&rowWithout](const char* name, Route route, QList<Break> breaks, int status,
+                                   const char* code, const char* msgPart = "") {
+      rowWithout(name, route, "", breaks, status, code, msgPart);
+    };
+    row("unknown path", Route::Datamining, {Break::UnknownPath}, 404, "no_route");
+    row("GET on an analyze path", Route::Datamining, {Break::VerbGet}, 405, "bad_method");
+    row("GET on create", Route::Create, {Break::VerbGet}, 405, "bad_method");
+    row("POST on teval", Route::Teval, {Break::VerbPost}, 405, "bad_method");
+    rowWithout("client type missing", Route::Datamining, "Xo-Client-Type", {}, 400, "bad_client");
+    row("client type other", Route::Teval, {Break::ClientTypeOther}, 400, "bad_client");
+    rowWithout("client version missing", Route::Query, "Xo-Client-Version", {}, 400, "bad_client");
+    rowWithout("plugin version missing", Route::Datamining, "Xo-Client-Plugin-Version", {}, 400, "bad_client");
+    row("reqid upper-case hex", Route::Datamining, {Break::ReqIdUpper}, 400, "bad_reqid");
+    row("reqid of another task", Route::Datamining, {Break::ReqIdOtherTask}, 400, "bad_reqid");
+    rowWithout("reqid missing on teval", Route::Teval, "Xo-Reqid", {}, 400, "bad_reqid");
+    row("reqid of an unknown task on query", Route::Query, {Break::ReqIdUnknownTask}, 400, "bad_reqid");
+    row("unknown task on teval", Route::Teval, {Break::TevalUnknownTask}, 400, "bad_task");
+    row("negative cells on teval", Route::Teval, {Break::TevalNegativeCells}, 400, "bad_cells");
+    rowWithout("range cells missing on teval", Route::Teval, "Xo-RangeCells", {}, 400, "bad_cells");
+    rowWithout("no X-Requested-With", Route::Datamining, "X-Requested-With", {}, 400, "bad_request_headers");
+    row("text/plain body", Route::Datamining, {Break::TextPlain}, 400, "bad_request_headers");
+    row("wrong appid", Route::Datamining, {Break::BadAppid}, 403, "bad_appid");
+    row("ts not decimal", Route::Datamining, {Break::TsNotDecimal}, 401, "bad_ts");
+    row("ts other than issued", Route::Datamining, {Break::TsMismatch}, 401, "ts_mismatch");
+    row("stale ts", Route::Datamining, {Break::TsStale}, 401, "stale_ts");
+    rowWithout("no signature", Route::Datamining, "Xo-Sign", {}, 401, "no_sign");
+    row("signature under another key", Route::Datamining, {Break::SignOtherKey}, 401, "bad_sign");
+    row("signature over other cells", Route::Datamining, {Break::SignOtherCells}, 401, "bad_sign");
+    row("no admission", Route::Datamining, {Break::NoAdmission}, 403, "not_admitted");
+    row("refused admission", Route::Datamining, {Break::RefusedAdmission}, 403, "not_admitted");
+    row("body not JSON", Route::Datamining, {Break::BodyNotJson}, 400, "bad_body");
+    row("empty cipher", Route::Datamining, {Break::EmptyCipher}, 400, "bad_body");
+    row("unknown encoding", Route::Datamining, {Break::OtherEncoding}, 400, "bad_body");
+    row("cipher not Base64", Route::Datamining, {Break::CipherBadBase64}, 422, "bad_cipher", "base64");
+    row("cipher of 16 bytes", Route::Datamining, {Break::CipherShort}, 422, "bad_cipher", "length");
+    row("cipher under another key", Route::Datamining, {Break::CipherOtherKey}, 422, "bad_cipher", "padding");
+    row("gzip claimed, plain sent", Route::Datamining, {Break::CipherNotGzip}, 422, "bad_cipher", "inflate");
+    row("gzip with trailing bytes", Route::Datamining, {Break::CipherTrailing}, 422, "bad_cipher", "inflate");
+    row("payload not JSON", Route::Datamining, {Break::CipherNotJson}, 422, "bad_cipher", "json");
+    row("pivot document on datamining", Route::Datamining, {Break::PivotDocument}, 422, "bad_payload");
+    row("cells other than counted", Route::Datamining, {Break::CellsMismatch}, 400, "cells_mismatch");
+    row("create without async admission", Route::Create, {Break::NoAsync}, 403, "not_admitted");
+    row("create with unknown xo_task", Route::Create, {Break::BadXoTask}, 400, "bad_body");
+    row("query of unknown task", Route::Query, {Break::UnknownTask}, 404, "no_task");
+    row("query with another reqid", Route::Query, {Break::OtherReqId}, 404, "no_task");
+    row("query with bad signature", Route::Query, {Break::QuerySignedBadly}, 401, "bad_sign");
+    rowWithout("client before reqid", Route::Datamining, "Xo-Client-Type", {Break::ReqIdUpper}, 400, "bad_client");
+    row("appid before signature", Route::Datamining, {Break::BadAppid, Break::SignOtherKey}, 403, "bad_appid");
+    row("signature before admission", Route::Datamining, {Break::SignOtherKey, Break::NoAdmission}, 401,
+        "bad_sign");
+    row("admission before body", Route::Datamining, {Break::NoAdmission, Break::BodyNotJson}, 403, "not_admitted");
+    row("body before reqid on create", Route::Create, {Break::BadXoTask, Break::ReqIdOtherTask}, 400, "bad_body");
   }
 
   void refusals()
   {
-    QFETCH(QString, route);
-    QFETCH(QStringList, mutations);
+    QFETCH(Route, route);
+    QFETCH(QByteArray, missingHeader);
+    QFETCH(QList<Break>, breaks);
     QFETCH(int, status);
     QFETCH(QString, code);
     QFETCH(QString, msgPart);
 
-    if (mutations.contains("tsStale"))
+    if (breaks.contains(Break::TsStale))
       m_service->updateConfig([](standin::Config& c) { c.tsMode = standin::TsMode::Omit; });
-    const bool async = route == "create" || route == "query";
-    if (async && !mutations.contains("noAsync"))
+    const bool async = route == Route::Create || route == Route::Query;
+    if (async && !breaks.contains(Break::NoAsync))
       m_service->updateConfig([](standin::Config& c) { c.asyncFromCells = 1; });
 
     const QJsonObject document =
-        mutations.contains("pivotDocument") ? pivotSourceDocument() : standin::fixtures::salesIdentification();
+        breaks.contains(Break::PivotDocument) ? pivotSourceDocument() : standin::fixtures::salesIdentification();
     const QString task = QStringLiteral("datamining");
     qint64 cells = 20;
     QByteArray reqId = ServiceClient::newReqId(task);
     qint64 ts = 0;
-    if (!mutations.contains("noAdmission") && route != "teval") {
-      if (mutations.contains("refusedAdmission"))
+    if (!breaks.contains(Break::NoAdmission) && route != Route::Teval) {
+      if (breaks.contains(Break::RefusedAdmission))
         m_service->updateConfig([](standin::Config& c) { c.maxCells = 5; });
       ts = static_cast<qint64>(m_client->admit(task, reqId, cells).data().value("ts").toDouble());
       m_service->updateConfig([](standin::Config& c) { c.maxCells = 100000; });
@@ -231,18 +290,18 @@ private slots:
 
     Outgoing out;
     QString taskId;
-    if (route == "teval") {
+    if (route == Route::Teval) {
       out.verb = "GET";
       out.path = "/api/v1/recog/teval";
       out.headers = ServiceClient::tevalHeaders(task, reqId, cells, cells);
-    } else if (route == "datamining") {
+    } else if (route == Route::Datamining) {
       out.headers = m_client->signedHeaders(reqId, cells, ts);
       out.body = m_client->body(document);
     } else {
       out.path = "/api/v1/async/create";
       out.headers = m_client->signedHeaders(reqId, cells, ts);
       out.body = m_client->body(document, true, task);
-      if (route == "query") {
+      if (route == Route::Query) {
         const HttpResult created = m_client->post(out.path, out.headers, out.body);
         QCOMPARE(created.status, 200);
         taskId = created.json.value("data").toString();
@@ -254,63 +313,88 @@ private slots:
       }
     }
 
+    if (!missingHeader.isEmpty())
+      removeHeader(&out.headers, missingHeader);
     const QByteArray otherKey = standin::randomKey();
-    for (const QString& m : mutations) {
-      if (m.startsWith("remove")) {
-        removeHeader(&out.headers, m.mid(6).toLatin1());
-      } else if (m == "unknownPath") {
+    for (const Break b : breaks) {
+      switch (b) {
+      case Break::UnknownPath:
         out.path = "/api/v1/analyze/other";
-      } else if (m == "verbGet") {
+        break;
+      case Break::VerbGet:
         out.verb = "GET";
-      } else if (m == "verbPost") {
+        break;
+      case Break::VerbPost:
         out.verb = "POST";
-      } else if (m == "clientTypeOther") {
+        break;
+      case Break::ClientTypeOther:
         setHeader(&out.headers, "Xo-Client-Type", "enterprise");
-      } else if (m == "reqIdUpper") {
+        break;
+      case Break::ReqIdUpper:
         setHeader(&out.headers, "Xo-Reqid", reqId.toUpper().replace("QS_DATAMINING", "qs_datamining"));
-      } else if (m == "reqIdOtherTask") {
+        break;
+      case Break::ReqIdOtherTask:
         // Signed again, so that the signature check passes and the reqid check answers.
         out.headers = m_client->signedHeaders(ServiceClient::newReqId("dataunderstand"), cells);
-      } else if (m == "reqIdUnknownTask") {
+        break;
+      case Break::ReqIdUnknownTask:
         setHeader(&out.headers, "Xo-Reqid", ServiceClient::newReqId("other"));
-      } else if (m == "tevalUnknownTask") {
+        break;
+      case Break::TevalUnknownTask:
         setHeader(&out.headers, "Xo-Task", "other");
         setHeader(&out.headers, "Xo-Reqid", ServiceClient::newReqId("other"));
-      } else if (m == "tevalNegativeCells") {
+        break;
+      case Break::TevalNegativeCells:
         setHeader(&out.headers, "Xo-Cells", "-1");
-      } else if (m == "textPlain") {
+        break;
+      case Break::TextPlain:
         setHeader(&out.headers, "Content-Type", "text/plain");
-      } else if (m == "badAppid") {
+        break;
+      case Break::BadAppid:
         setHeader(&out.headers, "Xo-Appid", "other");
-      } else if (m == "tsNotDecimal") {
+        break;
+      case Break::TsNotDecimal:
         setHeader(&out.headers, "Xo-Ts", "12a");
-      } else if (m == "tsMismatch") {
+        break;
+      case Break::TsMismatch:
         QVERIFY(ts > 0);
         out.headers = m_client->signedHeaders(reqId, cells, ts - 1);
-      } else if (m == "tsStale") {
+        break;
+      case Break::TsStale:
         out.headers = m_client->signedHeaders(reqId, cells, QDateTime::currentSecsSinceEpoch() - 3600);
-      } else if (m == "signOtherKey" || m == "querySignedBadly") {
+        break;
+      case Break::SignOtherKey:
+      case Break::QuerySignedBadly: {
         const QByteArray tsText = QByteArray::number(ts > 0 ? ts : QDateTime::currentSecsSinceEpoch());
-        if (m == "querySignedBadly") {
+        if (b == Break::QuerySignedBadly) {
           setHeader(&out.headers, "Xo-Appid", "pcqs");
           setHeader(&out.headers, "Xo-Ts", tsText);
         }
         setHeader(&out.headers, "Xo-Sign", standin::codec::signature(otherKey, "20", reqId, tsText));
-      } else if (m == "signOtherCells") {
+        break;
+      }
+      case Break::SignOtherCells: {
         const QByteArray tsText = QByteArray::number(ts);
         setHeader(&out.headers, "Xo-Sign",
                   standin::codec::signature(m_service->config().signKey, "21", reqId, tsText));
-      } else if (m == "bodyNotJson") {
+        break;
+      }
+      case Break::BodyNotJson:
         out.body = "tables_cipher=abc";
-      } else if (m == "emptyCipher") {
+        break;
+      case Break::EmptyCipher:
         out.body = R"({"tables_cipher":"","tables_encoding":"gzip"})";
-      } else if (m == "otherEncoding") {
+        break;
+      case Break::OtherEncoding:
         out.body = QJsonDocument(QJsonObject{{"tables_cipher", "abc"}, {"tables_encoding", "br"}}).toJson();
-      } else if (m == "cipherBadBase64") {
+        break;
+      case Break::CipherBadBase64:
         out.body = R"({"tables_cipher":"@@@@","tables_encoding":"gzip"})";
-      } else if (m == "cipherShort") {
+        break;
+      case Break::CipherShort:
         out.body = "{\"tables_cipher\":\"" + standin::codec::randomBytes(16).toBase64() + "\"}";
-      } else if (m == "cipherOtherKey") {
+        break;
+      case Break::CipherOtherKey:
         // About one text in 256 under another key passes the padding check as garbage
         // (the cipher has no integrity check): take one the service's key refuses there.
         for (int tries = 0; tries < 100; ++tries) {
@@ -321,26 +405,39 @@ private slots:
               == QLatin1String("padding"))
             break;
         }
-      } else if (m == "cipherNotGzip" || m == "cipherTrailing" || m == "cipherNotJson") {
+        break;
+      case Break::CipherNotGzip:
+      case Break::CipherTrailing:
+      case Break::CipherNotJson: {
         QByteArray plain = QJsonDocument(document).toJson(QJsonDocument::Compact);
-        if (m == "cipherTrailing")
+        if (b == Break::CipherTrailing)
           plain = standin::codec::compress(plain) + "x";
-        if (m == "cipherNotJson")
+        if (b == Break::CipherNotJson)
           plain = standin::codec::compress("[1,2]");
         const QByteArray cipher = standin::codec::encryptToBase64(m_service->config().payloadKey, plain);
         out.body = "{\"tables_cipher\":\"" + cipher + "\",\"tables_encoding\":\"gzip\"}";
-      } else if (m == "cellsMismatch") {
+        break;
+      }
+      case Break::CellsMismatch: {
         const QByteArray other = ServiceClient::newReqId(task);
         const qint64 otherTs = static_cast<qint64>(m_client->admit(task, other, 21).data().value("ts").toDouble());
         out.headers = m_client->signedHeaders(other, 21, otherTs);
-      } else if (m == "badXoTask") {
+        break;
+      }
+      case Break::BadXoTask:
         out.body = m_client->body(document, true, "other");
-      } else if (m == "unknownTask") {
+        break;
+      case Break::UnknownTask:
         out.path = "/api/v1/async/query?task_id=0123456789abcdef0123456789abcdef";
-      } else if (m == "otherReqId") {
+        break;
+      case Break::OtherReqId:
         setHeader(&out.headers, "Xo-Reqid", ServiceClient::newReqId(task));
-      } else if (m != "noAdmission" && m != "refusedAdmission" && m != "pivotDocument" && m != "noAsync") {
-        QFAIL(qPrintable("unknown mutation " + m));
+        break;
+      case Break::NoAdmission:
+      case Break::RefusedAdmission:
+      case Break::PivotDocument:
+      case Break::NoAsync:
+        break; // set up before the request is built
       }
     }
 
