@@ -29,10 +29,14 @@ private slots:
     QTest::newRow("bundled sample") << QString() << 0
                                     << QStringList{"Table found: sheet \"Sheet1\", 300 data rows, 5 fields",
                                                    "  date  [Date]", "  region  [String]", "  amount  [Number]  sum=",
-                                                   "  quantity  [Number]", "Field map:", "Recommended analyses (",
+                                                   "  quantity  [Number]",
+                                                   "Filter view region = East:\n  date  [Date]  values=78",
+                                                   "Field map:", "Recommended analyses (",
                                                    "Analysis state: 0 (analysed)"};
     QTest::newRow("own file") << writeCsv("scores.csv", "city,score\nOslo,3\nRome,5\nLima,4\nOslo,2\n") << 0
                               << QStringList{"2 fields", "  city  [String]", "  score  [Number]  sum=14",
+                                             // Oslo's two rows only, and not the clicked field itself.
+                                             "Filter view city = Oslo:\n  score  [Number]  sum=5  average=2.5  min=2  max=3\nField map:",
                                              "Analysis state: 0"};
     QTest::newRow("no table") << writeCsv("note.csv", "just a note\n") << 1
                               << QStringList{"Analysis failed: state 5, no data table was found on the sheet"};

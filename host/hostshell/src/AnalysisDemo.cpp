@@ -182,30 +182,60 @@ void printTable(const KDcInfoC* events, QTextStream& out)
   }
 }
 
-void printFields(zazirod::KxCommonWebWidget* fieldList, QTextStream& out)
+// One field of a page's field list, indented by indent.
+void printField(const Json::Value& field, const QString& indent, QTextStream& out)
 {
-  const Json::Value answer = pageRead(fieldList, QStringLiteral("fetchFieldList"));
+  out << indent << text(field["name"]) << "  [" << text(field["type"]) << "]";
+  for (const char* key : {"sum", "average", "min", "max"}) {
+    if (field.isMember(key))
+      out << "  " << key << "=" << number(field[key]);
+  }
+  if (field.isMember("allCount"))
+    out << "  values=" << field["allCount"].asInt();
+  const Json::Value& items = field["cellList"];
+  if (items.isArray() && !items.empty()) {
+    out << "  items:";
+    for (Json::ArrayIndex i = 0; i < items.size() && i < 5; ++i)
+      out << " " << text(items[i]["value"]) << "(" << items[i]["count"].asInt() << ")";
+    if (items.size() > 5)
+      out << " ...";
+  }
+  out << "\n";
+}
+
+// The page's fetchFieldList answer.
+void printFields(const Json::Value& answer, QTextStream& out)
+{
   if (answer.isNull())
     return;
   out << "Fields (" << answer["fieldCount"].asInt() << "):\n";
-  for (const Json::Value& field : answer["fieldsList"]) {
-    out << "  " << text(field["name"]) << "  [" << text(field["type"]) << "]";
-    for (const char* key : {"sum", "average", "min", "max"}) {
-      if (field.isMember(key))
-        out << "  " << key << "=" << number(field[key]);
-    }
-    if (field.isMember("allCount"))
-      out << "  values=" << field["allCount"].asInt();
+  for (const Json::Value& field : answer["fieldsList"])
+    printField(field, QStringLiteral("  "), out);
+}
+
+// What the page shows when the user clicks the first value of the first text field: the
+// other fields measured under that value.
+void printFilterView(zazirod::KxCommonWebWidget* fieldList, const Json::Value& fields, QTextStream& out)
+{
+  for (const Json::Value& field : fields) {
     const Json::Value& items = field["cellList"];
-    if (items.isArray() && !items.empty()) {
-      out << "  items:";
-      for (Json::ArrayIndex i = 0; i < items.size() && i < 5; ++i)
-        out << " " << text(items[i]["value"]) << "(" << items[i]["count"].asInt() << ")";
-      if (items.size() > 5)
-        out << " ...";
+    if (text(field["type"]) != QLatin1String("String") || !items.isArray() || items.empty())
+      continue;
+    const QString name = text(field["name"]);
+    const QString value = text(items[0]["value"]);
+    const zazirod::KxPageAnswer answer = fieldList->page()->call(
+        QStringLiteral("fetchFilterInfo"), {{QStringLiteral("field"), name}, {QStringLiteral("item"), value}});
+    out << "Filter view " << name << " = " << value << ":";
+    if (!answer.answered || !answer.result["status"].asBool()) {
+      out << " " << (answer.answered ? text(answer.result["msg"]) : QStringLiteral("no answer")) << "\n";
+      return;
     }
     out << "\n";
+    for (const Json::Value& other : answer.result["fieldsList"])
+      printField(other, QStringLiteral("  "), out);
+    return;
   }
+  out << "Filter view: no text field with values\n";
 }
 
 QStringList namesOf(const Json::Value& list)
@@ -344,7 +374,9 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
     return 1;
   }
   printTable(host.usageEvents(), out);
-  printFields(fieldList, out);
+  const Json::Value fields = pageRead(fieldList, QStringLiteral("fetchFieldList"));
+  printFields(fields, out);
+  printFilterView(fieldList, fields["fieldsList"], out);
   printFieldMap(fieldMap, out);
   printRecommendations(host.usageEvents(), out);
   printPageReads(fieldList, out);
