@@ -1,6 +1,6 @@
 // The interpretation page's bridge with the module's own analysis against the stand-in
 // service: the understanding request and its answers, stale answers, the page's report,
-// inserts through a recording writer, likes, chart types and the exit.
+// inserts through a recording writer and through the workbook, likes, chart types and the exit.
 
 #include "InterpretationFixture.h"
 
@@ -11,6 +11,8 @@
 #include <hostshell/HostTestMain.h>
 #include <oleaut/oleholders.h>
 #include <qor/KDcInfoC.h>
+#include <qsom/IQsChart.h>
+#include <qsom/IQsShapes.h>
 #include <zazirod/KPluginsSettings.h>
 
 #include <QJsonArray>
@@ -85,6 +87,24 @@ QString nameOf(IQsWorksheet* sheet)
   return name.toQString();
 }
 
+// The charts among the sheet's shapes.
+int chartCount(IQsWorksheet* sheet)
+{
+  QsPtr<IQsShapes> shapes;
+  long count = 0;
+  if (!sheet || FAILED(sheet->getShapes(0, shapes.put())) || !shapes || FAILED(shapes->count(&count)))
+    return -1;
+  int charts = 0;
+  for (long i = 1; i <= count; ++i) {
+    QsPtr<IQsShape> shape;
+    QsPtr<IQsChart> chart;
+    if (SUCCEEDED(shapes->item(Variant::fromInt(int(i)).get(), shape.put())) && shape &&
+        SUCCEEDED(shape->getChart(chart.put())) && chart)
+      ++charts;
+  }
+  return charts;
+}
+
 QJsonObject answerOf(const zazirod::KxPageAnswer& answer)
 {
   return QJsonDocument::fromJson(QByteArray::fromStdString(answer.result.toStyledString())).object();
@@ -149,6 +169,40 @@ class TestInterpretationBridge : public QObject
   }
 
   ISmartUnderstand* sheetReport() const { return analysis()->sheetUnderstanding(); }
+
+  // The id of the analysis sheet report's first part with chart data.
+  QString firstChartPart() const
+  {
+    QJsonArray parts;
+    sheetReport()->toJsonArray(parts);
+    for (const QJsonValue& part : parts) {
+      if (part.toObject().contains(QLatin1String("chartData")))
+        return part.toObject().value(QLatin1String("chartName")).toString();
+    }
+    return QString();
+  }
+
+  QsPtr<IQsWorksheet> sheetNamed(const QString& name) const
+  {
+    QsPtr<IQsSheets> sheets;
+    if (FAILED(m_fixture.book()->getWorksheets(sheets.put())) || !sheets)
+      return nullptr;
+    for (int i = 1; i <= sheetCount(); ++i) {
+      QsPtr<IQsWorksheet> sheet;
+      if (SUCCEEDED(sheets->item(Variant::fromInt(i).get(), sheet.put())) && nameOf(sheet.get()) == name)
+        return sheet;
+    }
+    return nullptr;
+  }
+
+  int sheetCount() const
+  {
+    QsPtr<IQsSheets> sheets;
+    int count = -1;
+    if (SUCCEEDED(m_fixture.book()->getWorksheets(sheets.put())) && sheets)
+      sheets->count(&count);
+    return count;
+  }
 
 private slots:
   void initTestCase()
@@ -457,6 +511,46 @@ private slots:
     QCOMPARE(writer->calls.size(), calls);
     QCOMPARE(compactText(call("insertDataUnderstand", {{"chartName", ""}})),
              QByteArray(R"({"msg":"params error","status":false})"));
+  }
+
+  // The report's own workbook writer: a chart the host cannot make leaves the workbook as it
+  // was and the page is told; once the host can, the same insert draws the chart.
+  void insertThroughTheWorkbook_data()
+  {
+    QTest::addColumn<bool>("isNewSheet");
+    QTest::newRow("onto the analysis sheet") << false;
+    QTest::newRow("into a new sheet") << true;
+  }
+  void insertThroughTheWorkbook()
+  {
+    QFETCH(bool, isNewSheet);
+    QVERIFY(openPivotSheet());
+    startPage();
+    QVERIFY(understand());
+    const QString partId = firstChartPart();
+    QVERIFY(!partId.isEmpty());
+    const QVariantMap insert{{"chartName", partId}, {"chartType", "bar"}, {"insertType", "chart"},
+                             {"isNewSheet", isNewSheet}};
+    const QString before = documents()->dump(m_fixture.book().get());
+    const int sheets = sheetCount();
+
+    documents()->faults().fail(QStringLiteral("IQsShapes::addChart"), E_FAIL, QsFaults::Always);
+    const QJsonObject failed = call("insertDataUnderstand", insert);
+    documents()->faults().clearAll();
+    QCOMPARE(compactText(failed), QByteArray(R"({"msg":"can not insert this chart.","status":false})"));
+    QCOMPARE(documents()->dump(m_fixture.book().get()), before);
+    QCOMPARE(activeSheetOf(m_fixture.window()).get(), static_cast<IKWorksheet*>(m_fixture.analysisSheet().get()));
+    QVERIFY(!analysis()->isContentInserted());
+    QVERIFY(bridge()->offersNewSheetName());
+    QCOMPARE(conclusionEvents("insert").size(), 0);
+
+    const QJsonObject done = call("insertDataUnderstand", insert);
+    QCOMPARE(done.value("status").toBool(), true);
+    QCOMPARE(sheetCount(), sheets + (isNewSheet ? 1 : 0));
+    const QString chartSheet = isNewSheet ? done.value("newSheetName").toString() : nameOf(m_fixture.analysisSheet().get());
+    QCOMPARE(chartCount(sheetNamed(chartSheet).get()), 1);
+    QVERIFY(analysis()->isContentInserted());
+    QCOMPARE(conclusionEvents("insert").size(), 1);
   }
 
   void newSheetOfferFollowsTheSetting()
