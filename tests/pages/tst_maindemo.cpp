@@ -32,12 +32,33 @@ private slots:
                                                    "  quantity  [Number]",
                                                    "Filter view region = East:\n  date  [Date]  values=78",
                                                    "Field map:", "Recommended analyses (",
-                                                   "Analysis state: 0 (analysed)"};
+                                                   "Analysis state: 0 (analysed)",
+                                                   // The recommendations, as the interpretation page got them.
+                                                   "Interpretation page (recommend): 5 parts\n"
+                                                   "  mountNode1  [bar]  amount by region: East has the highest",
+                                                   "Inserting the recommended analysis mountNode1 (amount by region)",
+                                                   // The new analysis sheet's report, asked for by the add-on.
+                                                   "Interpretation page (analysis): 2 parts",
+                                                   "Inserting the chart of mountNode2 (bar) beside the pivot table",
+                                                   // Read back through the host.
+                                                   "  Analysis sheet \"分析1\"\n"
+                                                   "  Pivot table \"数据透视表1\" at A3:B8 (rows: region; values: 求和项:amount)\n"
+                                                   "    行标签 | 求和项:amount\n"
+                                                   "    East | 23942.64\n",
+                                                   "    总计 | 80353.59\n"
+                                                   "  Chart on \"分析1\" at D3: type 51 (vertical columns), title \"East has",
+                                                   "    series \"求和项:amount\": East, North, South, West = 23942.64, "
+                                                   "18664.67, 17419.95, 20326.33\n"};
     QTest::newRow("own file") << writeCsv("scores.csv", "city,score\nOslo,3\nRome,5\nLima,4\nOslo,2\n") << 0
                               << QStringList{"2 fields", "  city  [String]", "  score  [Number]  sum=14",
                                              // Oslo's two rows only, and not the clicked field itself.
                                              "Filter view city = Oslo:\n  score  [Number]  sum=5  average=2.5  min=2  max=3\nField map:",
-                                             "Analysis state: 0"};
+                                             "Analysis state: 0", "Interpretation page (recommend): 1 part\n",
+                                             "    Oslo | 5\n",
+                                             "series \"求和项:score\": Lima, Oslo, Rome = 4, 5, 5\n"};
+    QTest::newRow("no recommendation") << writeCsv("numbers.csv", "a,b\n1,2\n3,4\n5,6\n") << 0
+                                       << QStringList{"Interpretation page (recommend): shows no report",
+                                                      "No recommended analysis to insert"};
     QTest::newRow("no table") << writeCsv("note.csv", "just a note\n") << 1
                               << QStringList{"Analysis failed: state 5, no data table was found on the sheet"};
     QTest::newRow("empty file") << writeCsv("empty.csv", "") << 1

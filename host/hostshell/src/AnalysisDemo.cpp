@@ -1,4 +1,5 @@
 #include "AnalysisDemo.h"
+#include "WorkbookReadback.h"
 
 #include <hostshell/Host.h>
 #include <oleaut/oleholders.h>
@@ -22,15 +23,25 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 const QString kStatusCallback = QStringLiteral("onAnalysisStatus");
+const QString kUnderstandStart = QStringLiteral("onUnderstandStart");
+const QString kUnderstandPush = QStringLiteral("onUnderstandData");
+// The page's chart types the host draws itself; others become web shapes.
+const QStringList kNativeChartTypes{QStringLiteral("bar"),   QStringLiteral("rowBar"),   QStringLiteral("line"),
+                                    QStringLiteral("pie"),   QStringLiteral("radar"),    QStringLiteral("doughnut"),
+                                    QStringLiteral("point")};
 // Where the stand-in page says it comes from; the bridges answer only this host.
 const QString kPageHost = QStringLiteral("https://pages.localhost");
 
@@ -92,15 +103,6 @@ QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
   if (IKView* view = window ? window->getActiveCoreView() : nullptr)
     view->getActiveSheet(sheet.put());
   return sheet;
-}
-
-QString sheetName(IKWorksheet* sheet)
-{
-  QsPtr<IQsWorksheet> qsSheet = qs_cast<IQsWorksheet>(sheet);
-  BStr name;
-  if (!qsSheet || FAILED(qsSheet->getName(name.put())))
-    return QString();
-  return name.toQString();
 }
 
 // Runs the event loop until done() holds or the time is up.
@@ -296,6 +298,201 @@ void printPageReads(zazirod::KxCommonWebWidget* fieldList, QTextStream& out)
     out << "Page " << op << ": " << (pageRead(fieldList, QString::fromLatin1(op)).isNull() ? "no answer" : "ok") << "\n";
 }
 
+// --- the interpretation page ---
+
+// The "result" of every push the page received under that function name, oldest first.
+QList<QJsonObject> pushesOf(zazirod::KxCommonWebWidget* widget, const QString& function)
+{
+  QList<QJsonObject> results;
+  for (const zazirod::KxPageCallback& callback : widget->page()->callbacks(function))
+    results << QJsonDocument::fromJson(callback.text.toUtf8()).object().value(QLatin1String("result")).toObject();
+  return results;
+}
+
+// The first understand-data push after the first `seen` that accept takes; empty when
+// none came in time.
+QJsonObject waitForPush(zazirod::KxCommonWebWidget* widget, int seen,
+                        const std::function<bool(const QJsonObject&)>& accept, int timeoutMs)
+{
+  QJsonObject found;
+  waitFor(
+      [&] {
+        const QList<QJsonObject> pushes = pushesOf(widget, kUnderstandPush);
+        for (int i = seen; i < pushes.size(); ++i) {
+          if (accept(pushes[i])) {
+            found = pushes[i];
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+QJsonArray partsOf(const QJsonObject& push)
+{
+  return push.value(QLatin1String("data")).toObject().value(QLatin1String("reportDictList")).toArray();
+}
+
+QString partText(const QJsonValue& part, const char* key)
+{
+  return part.toObject().value(QLatin1String(key)).toString();
+}
+
+QString partChartType(const QJsonValue& part)
+{
+  return part.toObject().value(QLatin1String("chartData")).toObject().value(QLatin1String("chartType")).toString();
+}
+
+// A part whose chart the host draws itself: a native type over one list of categories.
+bool hasNativeChart(const QJsonValue& part)
+{
+  const QJsonObject chart = part.toObject().value(QLatin1String("chartData")).toObject();
+  return kNativeChartTypes.contains(partChartType(part)) &&
+         chart.value(QLatin1String("xValuesList")).toArray().size() == 1;
+}
+
+// The report as the page shows it: each part's id and chart type, and its conclusion
+// under its title.
+void printReport(const QJsonObject& push, QTextStream& out)
+{
+  const QJsonArray parts = partsOf(push);
+  out << "Interpretation page (" << push.value(QLatin1String("panelType")).toString() << "): ";
+  if (parts.isEmpty()) {
+    out << "shows no report\n";
+    return;
+  }
+  out << parts.size() << (parts.size() == 1 ? " part\n" : " parts\n");
+  for (const QJsonValue& part : parts) {
+    const QString chartType = partChartType(part);
+    out << "  " << partText(part, "chartName") << "  [" << (chartType.isEmpty() ? QStringLiteral("no chart") : chartType)
+        << "]  " << partText(part, "analysisType") << ": " << partText(part, "conclusion") << "\n";
+  }
+}
+
+// Prints a report push; false, with the page's message, for one that tells of a failure.
+bool printReportPush(const QJsonObject& push, QTextStream& out)
+{
+  if (!push.value(QLatin1String("status")).toBool()) {
+    out << "Interpretation page told: " << push.value(QLatin1String("msg")).toString() << "\n";
+    return false;
+  }
+  printReport(push, out);
+  return true;
+}
+
+// A page call as the user's click on the page: inside a user action of the host.
+Json::Value userCall(Host& host, zazirod::KxCommonWebWidget* widget, const QString& op, const QVariantMap& args)
+{
+  zazirod::KxPageAnswer answer;
+  host.userAction([&] { answer = widget->page()->call(op, args); });
+  return answer.answered ? answer.result : Json::Value();
+}
+
+QString failureText(const Json::Value& answer)
+{
+  return answer.isNull() ? QStringLiteral("no answer") : text(answer["msg"]);
+}
+
+// What the inserts left in the workbook, read through the host.
+void printWorkbook(KxMainWindow* window, IQsWorkbook* book, QTextStream& out)
+{
+  const QsPtr<IQsWorksheet> analysisSheet = qs_cast<IQsWorksheet>(activeSheetOf(window).get());
+  out << "Read back from the workbook:\n";
+  out << "  Analysis sheet \"" << worksheetName(analysisSheet.get()) << "\"\n";
+  printPivotTables(analysisSheet.get(), out);
+  printCharts(book, out);
+}
+
+// The first part with a native chart, inserted beside the analysis sheet's pivot table;
+// false when the insert failed.
+bool insertFirstChart(Host& host, zazirod::KxCommonWebWidget* page, const QJsonArray& parts, QTextStream& out)
+{
+  const auto chartPart = std::find_if(parts.begin(), parts.end(), hasNativeChart);
+  if (chartPart == parts.end()) {
+    out << "No part of the report has a chart to insert\n";
+    return true;
+  }
+  const QString partId = partText(*chartPart, "chartName");
+  const QString chartType = partChartType(*chartPart);
+  out << "Inserting the chart of " << partId << " (" << chartType << ") beside the pivot table\n";
+  const Json::Value chart = userCall(host, page, QStringLiteral("insertDataUnderstand"),
+                                     {{QStringLiteral("chartName"), partId},
+                                      {QStringLiteral("chartType"), chartType},
+                                      {QStringLiteral("insertType"), QStringLiteral("chart")},
+                                      {QStringLiteral("isNewSheet"), false}});
+  if (!chart["status"].asBool()) {
+    out << "Inserting the chart failed: " << failureText(chart) << "\n";
+    return false;
+  }
+  return true;
+}
+
+// On the source sheet: the first recommended analysis onto a new analysis sheet, then the
+// first native chart of that sheet's report beside its pivot table. Answers the exit code.
+int insertThroughPage(Host& host, KxMainWindow* window, IQsWorkbook* book, zazirod::KxCommonWebWidget* page,
+                      const QJsonObject& report, int timeoutMs, QTextStream& out)
+{
+  const QJsonArray recommendations =
+      report.value(QLatin1String("panelType")).toString() == QLatin1String("recommend") ? partsOf(report) : QJsonArray();
+  if (recommendations.isEmpty()) {
+    out << "No recommended analysis to insert\n";
+    return 0;
+  }
+  const QString recommendation = partText(recommendations.first(), "chartName");
+  out << "Inserting the recommended analysis " << recommendation << " ("
+      << partText(recommendations.first(), "analysisType") << ")\n";
+  const int seen = pushesOf(page, kUnderstandPush).size();
+  const Json::Value inserted =
+      userCall(host, page, QStringLiteral("insertRecommendAnalysis"), {{QStringLiteral("chartName"), recommendation}});
+  if (!inserted["status"].asBool()) {
+    out << "Inserting the recommended analysis failed: " << failureText(inserted) << "\n";
+    return 1;
+  }
+  // The add-on asks for the new sheet's report itself; what the page is told before the
+  // sheet is the analysis's (a push without a panel) is not that report.
+  const QJsonObject sheetReport = waitForPush(
+      page, seen,
+      [](const QJsonObject& push) {
+        return push.value(QLatin1String("panelType")).toString() == QLatin1String("analysis");
+      },
+      timeoutMs);
+  if (sheetReport.isEmpty()) {
+    out << "No report of the analysis sheet in time\n";
+    return 1;
+  }
+  if (!printReportPush(sheetReport, out) || !insertFirstChart(host, page, partsOf(sheetReport), out))
+    return 1;
+  printWorkbook(window, book, out);
+  return 0;
+}
+
+// Plays the interpretation page in the pane the start showed: its report, then the inserts.
+// Answers the exit code.
+int playInterpretationPage(Host& host, KxMainWindow* window, IQsWorkbook* book, int timeoutMs, QTextStream& out)
+{
+  zazirod::KxCommonWebWidget* page = pageWidget(window, QStringLiteral("solution"));
+  if (!page || !page->jsApi()) {
+    out << "The interpretation pane did not open\n";
+    return 2;
+  }
+  if (!waitFor([&] { return page->finishedLoadCount() > 0; }, 60000)) {
+    out << "The interpretation page did not load\n";
+    return 2;
+  }
+  page->page()->call(QStringLiteral("startDataUnderstand"), {{QStringLiteral("updateCallback"), kUnderstandPush}},
+                     kUnderstandStart);
+  const QJsonObject report = waitForPush(page, 0, [](const QJsonObject&) { return true; }, timeoutMs);
+  if (report.isEmpty()) {
+    out << "Interpretation page: shows no report\n";
+    return 0;
+  }
+  if (!printReportPush(report, out))
+    return 1;
+  return insertThroughPage(host, window, book, page, report, timeoutMs, out);
+}
+
 } // namespace
 
 int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream& out)
@@ -336,12 +533,15 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
     out << "The workbook has no active sheet\n";
     return 2;
   }
-  out << "Opened " << options.csvPath << ", active sheet \"" << sheetName(sheet.get()) << "\"\n";
+  out << "Opened " << options.csvPath << ", active sheet \"" << worksheetName(qs_cast<IQsWorksheet>(sheet.get()).get())
+      << "\"\n";
 
   // As a user: a cell selected, the ribbon refreshed, "Smart Analysis" clicked.
   documents->select(qs_cast<IQsWorksheet>(sheet.get()).get(), QStringLiteral("A1"));
   host.refreshRibbon(window);
-  if (!host.click(window, QStringLiteral("AiSmartChart"))) {
+  bool clicked = false;
+  host.userAction([&] { clicked = host.click(window, QStringLiteral("AiSmartChart")); });
+  if (!clicked) {
     out << "The analysis cannot start on this sheet (\"AiSmartChart\" is disabled)\n";
     return 1;
   }
@@ -381,7 +581,7 @@ int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream&
   printRecommendations(host.usageEvents(), out);
   printPageReads(fieldList, out);
   out << "Analysis state: " << state << " (" << stateText(state) << ")\n";
-  return 0;
+  return playInterpretationPage(host, window, book.get(), options.timeoutMs, out);
 }
 
 #include "AnalysisDemo.moc"

@@ -1,6 +1,6 @@
 #pragma once
 // The main job of the shell: a whole analysis of one CSV workbook against the stand-in
-// cloud service on loopback, printed for the user.
+// cloud service on loopback, and inserts from its interpretation page, printed for the user.
 
 #include <QString>
 #include <QTextStream>
@@ -16,6 +16,7 @@ struct AnalysisDemoOptions
   int timeoutMs = 60000;
 };
 
-// Runs the analysis with the module already loaded into host; answers the exit code:
-// 0 when the analysis succeeded, 1 when it failed, 2 when it could not be set up.
+// Runs the analysis with the module already loaded into host, then plays the interpretation
+// page and its inserts; answers the exit code: 0 when all succeeded (or there was nothing
+// to insert), 1 when the analysis or an insert failed, 2 when it could not be set up.
 int runAnalysisDemo(Host& host, const AnalysisDemoOptions& options, QTextStream& out);
