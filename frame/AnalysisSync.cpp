@@ -1,8 +1,6 @@
 #include "frame/AnalysisSync.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/understand/ISmartUnderstand.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
@@ -18,6 +16,8 @@
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <qor/KCommands.h>
 #include <qor/KRbTabWidget.h>

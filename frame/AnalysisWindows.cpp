@@ -1,7 +1,5 @@
 #include "frame/AnalysisWindows.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/HostDocumentQueries.h"
 #include "frame/InterpretationPaneSteps.h"
 #include "pages/KxSmartInerpretationPaneCommand.h"
@@ -18,6 +16,8 @@
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
 #include "pages/SmartchartPageType.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <qor/KCommands.h>
 #include <qor/KProxyCommand.h>

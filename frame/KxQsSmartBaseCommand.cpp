@@ -1,9 +1,9 @@
 #include "frame/KxQsSmartBaseCommand.h"
 
-#include "analysis/model/ISmartAnalysis.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
 #include "frame/KxSmartChartCommand.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include <qor/KxApplication.h>
 

@@ -1,7 +1,5 @@
 #include "frame/KxQsSmartCommands.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
@@ -11,6 +9,8 @@
 #include "frame/KxSmartChartCommand.h"
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <oxa/oxa.h>
 #include <qor/KCommands.h>

@@ -1,7 +1,5 @@
 #include "frame/KxSmartAnalysisEventSink.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/understand/ISmartUnderstand.h"
 #include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
@@ -17,6 +15,8 @@
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>

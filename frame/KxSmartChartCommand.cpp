@@ -1,8 +1,6 @@
 #include "frame/KxSmartChartCommand.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
 #include "frame/InterpretationPaneSteps.h"
@@ -16,6 +14,8 @@
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/KxSmartInerpretationPaneCommand.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <qor/KCloudSvrProxy.h>
 #include <qor/KCommand.h>

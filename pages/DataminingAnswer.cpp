@@ -1,10 +1,10 @@
 #include "pages/DataminingAnswer.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
 #include "frame/KPayloadCipher.h"
 #include "frame/KTavioUtils.h"
 #include "recognition/GzipCodec.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include <QJsonObject>
 #include <QJsonParseError>

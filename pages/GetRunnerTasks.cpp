@@ -7,38 +7,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-RunnerHold::RunnerHold(KxTableRecognizeRunner* runner) : m_runner(runner)
-{
-  if (m_runner)
-    m_runner->addRef();
-}
-
-RunnerHold::RunnerHold(const RunnerHold& other) : RunnerHold(other.m_runner) {}
-
-RunnerHold& RunnerHold::operator=(const RunnerHold& other)
-{
-  if (this != &other) {
-    KxTableRecognizeRunner* previous = m_runner;
-    m_runner = other.m_runner;
-    if (m_runner)
-      m_runner->addRef();
-    if (previous)
-      previous->release();
-  }
-  return *this;
-}
-
-RunnerHold::~RunnerHold()
-{
-  reset();
-}
-
-void RunnerHold::reset()
-{
-  if (KxTableRecognizeRunner* runner = std::exchange(m_runner, nullptr))
-    runner->release();
-}
-
 GetRunnerTasks::GetRunnerTasks(QObject* parent) : QObject(parent) {}
 
 namespace {
@@ -66,7 +34,7 @@ GetRunnerTasks* GetRunnerTasks::existing()
 
 void GetRunnerTasks::addTask(KxQsFieldListJsApi* target, RunnerResult result, KxTableRecognizeRunner* runner)
 {
-  m_tasks.append(RunnerTask{target, result, RunnerHold(runner)});
+  m_tasks.append(RunnerTask{target, result, ListenerPtr<KxTableRecognizeRunner>::share(runner)});
   runLater();
 }
 

@@ -2,39 +2,23 @@
 // The queue of recognition results: every result a field-list bridge receives is handled
 // later, one per turn of the event loop, in arrival order.
 
+#include "recognition/KxTableRecognizeRunner.h"
 #include "recognition/RunnerResult.h"
+#include "recognition/identify/ListenerPtr.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 class KxQsFieldListJsApi;
-class KxTableRecognizeRunner;
-
-// Keeps a runner alive while a result of it waits in the queue.
-class RunnerHold
-{
-public:
-  RunnerHold() = default;
-  explicit RunnerHold(KxTableRecognizeRunner* runner);
-  RunnerHold(const RunnerHold& other);
-  RunnerHold& operator=(const RunnerHold& other);
-  ~RunnerHold();
-
-  KxTableRecognizeRunner* get() const { return m_runner; }
-
-private:
-  void reset();
-
-  KxTableRecognizeRunner* m_runner = nullptr;
-};
 
 // One queued result. The bridge is guarded: a result for a bridge that is gone is dropped.
 struct RunnerTask
 {
   QPointer<KxQsFieldListJsApi> target;
   RunnerResult result = RunnerSuccess;
-  RunnerHold runner;  // null when the sender was not a runner
+  // Keeps the runner alive while its result waits; null when the sender was not a runner.
+  ListenerPtr<KxTableRecognizeRunner> runner;
 };
 
 class GetRunnerTasks : public QObject

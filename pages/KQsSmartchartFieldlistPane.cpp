@@ -1,7 +1,5 @@
 #include "pages/KQsSmartchartFieldlistPane.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "pages/KQSNetworkErrorPaneWidget.h"
@@ -10,6 +8,8 @@
 #include "pages/PageUsageEvents.h"
 #include "pages/SmartchartPageType.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <oleaut/oleholders.h>
 #include <qor/KVexoStyle.h>

@@ -1,8 +1,8 @@
 #include "pages/KxQsFieldGraphJsApi.h"
 
-#include "analysis/model/ISmartAnalysis.h"
 #include "pages/FieldPageJson.h"
 #include "pages/PageAnswers.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,6 @@
 #include "pages/KxQsFieldListJsApi.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
@@ -12,6 +10,8 @@
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/PageAnswers.h"
 #include "pages/PageUsageEvents.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <QPointer>
 #include "recognition/KxTableRecognizeRunner.h"
@@ -52,8 +52,7 @@ void KxQsFieldListJsApi::setOwningWidget(KQsSmartchartWebWidget* widget)
 
 void KxQsFieldListJsApi::dropCurrentRunner()
 {
-  if (KxTableRecognizeRunner* runner = std::exchange(m_currentRunner, nullptr))
-    runner->release();
+  m_currentRunner.reset();
 }
 
 void KxQsFieldListJsApi::doRecognize()
@@ -68,7 +67,7 @@ void KxQsFieldListJsApi::doRecognize()
 
   auto* runner = new KxTableRecognizeRunner(nullptr, analysis, RecognizeTable);
   dropCurrentRunner();
-  m_currentRunner = runner;
+  m_currentRunner = ListenerPtr<KxTableRecognizeRunner>::adopt(runner);
   connect(runner, &KxTableRecognizeRunner::receiveDone, this, &KxQsFieldListJsApi::onTableRecognizeRequestDone);
   m_requestStartTime = tavio::nowMs();
   if (!m_networkAccess)

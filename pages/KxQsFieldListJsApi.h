@@ -4,6 +4,7 @@
 
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
 #include "recognition/RunnerResult.h"
+#include "recognition/identify/ListenerPtr.h"
 
 #include <QJsonDocument>
 
@@ -21,7 +22,7 @@ public:
   bool isIdle() const { return m_idle; }
   KQsSmartchartWebWidget* owningWidget() const { return m_owningWidget.data(); }
   void setOwningWidget(KQsSmartchartWebWidget* widget);
-  KxTableRecognizeRunner* currentRunner() const { return m_currentRunner; }
+  KxTableRecognizeRunner* currentRunner() const { return m_currentRunner.get(); }
   // Releases the bridge's reference to its current runner.
   void dropCurrentRunner();
 
@@ -65,7 +66,7 @@ protected:
   // Hides the dock that holds the page.
   void closeOwnPage() override;
 
-  KxTableRecognizeRunner* m_currentRunner = nullptr;  // the creator's reference
+  ListenerPtr<KxTableRecognizeRunner> m_currentRunner;  // the creator's reference
   bool m_idle = true;
   QPointer<KQsSmartchartWebWidget> m_owningWidget;
 

@@ -3,17 +3,17 @@
 #include "pages/KxQsFieldListJsApi.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
 #include "frame/KTavioClock.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartCommands.h"
 #include "frame/KxSmartChartCommand.h"
-#include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/FieldPageJson.h"
+#include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/PageAnswers.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include <qsom/IQsWorksheet.h>
 

@@ -1,7 +1,5 @@
 #include "pages/KxQsInterpretationJsApi.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/understand/ISmartUnderstand.h"
 #include "frame/KPayloadCipher.h"
 #include "frame/KTavioUtils.h"
@@ -9,6 +7,8 @@
 #include "pages/PageUsageEvents.h"
 #include "pages/ReportPageJson.h"
 #include "recognition/GzipCodec.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include <oleaut/oleholders.h>

@@ -2,10 +2,10 @@
 // KxQsSmartAnalysisJsApiBase.
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
 
-#include "analysis/model/ISmartAnalysis.h"
 #include "frame/KTavioUtils.h"
 #include "pages/PageAnswers.h"
 #include "pages/PageUsageEvents.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include <zazirod/ConvertJsonHelper.h>
 

@@ -1,12 +1,12 @@
 #include "pages/KxQsSmartAnalysisJsApiBase.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KTavioUtils.h"
 #include "frame/KxQsSmartCommands.h"
 #include "pages/PageAnswers.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <oleaut/oleholders.h>
 #include <qor/KxApplication.h>

@@ -1,10 +1,10 @@
 #include "pages/KxSmartInerpretationPaneCommand.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/KxSmartInerpretationPane.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <qor/KApplication.h>
 #include <qor/KVexoStyle.h>

@@ -1,8 +1,8 @@
 #include "pages/PageUsageEvents.h"
 
-#include "analysis/model/ISmartAnalysis.h"
 #include "analysis/understand/ISmartUnderstand.h"
 #include "frame/KTavioUtils.h"
+#include "recognition/ISmartAnalysis.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "recognition/GetTableRecogTasks.h"
 
 #include "recognition/KxTableRecognizeRunner.h"
+#include "recognition/identify/ListenerPtr.h"
 
-#include "analysis/model/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysis.h"
 
 #include "qor/KCommand.h"
 #include "qor/KCommands.h"
@@ -117,17 +118,18 @@ void GetTableRecogTasks::runGetTableRecog()
   }
   m_waiting.removeFirst();
 
-  runner->addRef();
-  m_building = runner;
-  const bool built = runner->buildAndSend();
-  m_building = nullptr;
-  if (m_current == runner)
-    m_current = nullptr;
-  if (runner->m_deleteAfterBuild)
-    runner->deleteLater();
-  else if (!built && runner->requestType() == RecognizeUnderstand)
-    runner->abort();  // its analysis is gone: nothing will report, nobody else frees it
-  runner->release();
+  {
+    const auto hold = ListenerPtr<KxTableRecognizeRunner>::share(runner);
+    m_building = runner;
+    const bool built = runner->buildAndSend();
+    m_building = nullptr;
+    if (m_current == runner)
+      m_current = nullptr;
+    if (runner->m_deleteAfterBuild)
+      runner->deleteLater();
+    else if (!built && runner->requestType() == RecognizeUnderstand)
+      runner->abort();  // its analysis is gone: nothing will report, nobody else frees it
+  }
 
   dropDeadRunners();
   if (!m_waiting.isEmpty() && !m_writingRetry.isActive())

@@ -7,6 +7,7 @@
 #include "analysis/pivot/PivotCreation.h"
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/ISmartAnalysisListener.h"
+#include "recognition/identify/ListenerPtr.h"
 
 #include <oleaut/oleholders.h>
 #include <qsom/IQsApplication.h>
@@ -160,7 +161,7 @@ HRESULT writeCopy(IQsWorkbook* book, int sheetIndex, const QString& sheetName, c
   if (!area.isValid())
     return E_FAIL;
 
-  ListenerHold hold(listener);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
   int cellCount = 0;
   for (int j = 0; j < columns.size(); ++j) {
     const HRESULT hr = writeColumn(area, j, columns.at(j), rowCount, cellCount);

@@ -431,7 +431,7 @@ HRESULT KSmartAnalysis::writeCleanCopy(const QJsonObject& table, IQsWorkbook* bo
   HRESULT hr = S_OK;
   {
     BookBatch batch(book);
-    hr = m_tableData->writeCleanTable(index, name.toQString(), table, m_listener, copy);
+    hr = m_tableData->writeCleanTable(index, name.toQString(), table, m_listener.get(), copy);
   }
   // The user left meanwhile: the copy would belong to no analysis.
   if (SUCCEEDED(hr) && m_exited)

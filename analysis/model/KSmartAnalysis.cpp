@@ -71,10 +71,8 @@ KSmartAnalysis::KSmartAnalysis(IKWorksheet* sheet) : m_originSheet(QsPtr<IKWorks
 
 KSmartAnalysis::~KSmartAnalysis()
 {
-  if (ISmartAnalysisListener* listener = std::exchange(m_listener, nullptr)) {
+  if (const ListenerPtr<ISmartAnalysisListener> listener = std::move(m_listener))
     listener->cancel();
-    listener->release();
-  }
   m_currentRecord = nullptr;
   if (QsPtr<IQsWorksheet> before = std::move(m_sheetBeforeFieldGraph))
     before->activate(0);
@@ -123,10 +121,10 @@ bool KSmartAnalysis::identifyTables(QJsonObject& request)
   try {
     if (pivotSource) {
       KIdentifyPivotTableSource identification(m_sourceSheet.get(), m_sourceRange.get());
-      identification.exportJson(request, m_listener);
+      identification.exportJson(request, m_listener.get());
     } else {
       KIdentifyTable identification(m_originSheet.get(), IdentifyModeSheet);
-      identification.exportJson(request, m_listener);
+      identification.exportJson(request, m_listener.get());
     }
   } catch (const HResultException&) {
     // A sheet the export cannot read leaves nothing to send.
@@ -683,20 +681,14 @@ void KSmartAnalysis::setState(int state)
 
 void KSmartAnalysis::setListener(ISmartAnalysisListener* listener)
 {
-  if (!listener)
-    return;
-  listener->addRef();
-  if (m_listener)
-    m_listener->release();
-  m_listener = listener;
+  if (listener)
+    m_listener = ListenerPtr<ISmartAnalysisListener>::share(listener);
 }
 
 void KSmartAnalysis::removeListener(ISmartAnalysisListener* listener)
 {
-  if (!listener || listener != m_listener)
-    return;
-  m_listener = nullptr;
-  listener->release();
+  if (listener && listener == m_listener.get())
+    m_listener.reset();
 }
 
 bool KSmartAnalysis::isFieldGraphShown()

@@ -2,7 +2,9 @@
 // The analysis of the table on one sheet.
 
 #include "AnalysisTableData.h"
-#include "ISmartAnalysis.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/identify/ISmartAnalysisListener.h"
+#include "recognition/identify/ListenerPtr.h"
 
 #include <oleaut/qsptr.h>
 #include <qsom/IQsPivot.h>
@@ -113,7 +115,7 @@ public:
   AnalysisSheetRecord* currentRecord() const { return m_currentRecord; }
   // The sheets of every analysis sheet record, in record order.
   std::vector<IKWorksheet*> analysisSheets() const;
-  ISmartAnalysisListener* listener() const { return m_listener; }
+  ISmartAnalysisListener* listener() const { return m_listener.get(); }
   // Brings the current analysis sheet to the front of its workbook.
   void activateAnalysisSheet();
   bool isSheetSwitched() const { return m_sheetSwitched != 0; }
@@ -169,7 +171,7 @@ private:
   QsPtr<IKWorksheet> m_sourceSheet;
   QsPtr<IQsRange> m_sourceRange;
   QsPtr<IQsPivotTable> m_pivotTable;
-  ISmartAnalysisListener* m_listener = nullptr;
+  ListenerPtr<ISmartAnalysisListener> m_listener;
   int m_cleanedCopy = 0;
   int m_pivotSource = 0;
   int m_newSheetPending = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ISmartAnalysisManager.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <functional>
 #include <memory>

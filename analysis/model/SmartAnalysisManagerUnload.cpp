@@ -1,6 +1,6 @@
 #include "SmartAnalysisManagerUnload.h"
 
-#include "ISmartAnalysisManager.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <utility>
 

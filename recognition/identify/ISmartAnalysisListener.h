@@ -17,27 +17,6 @@ protected:
   virtual ~ISmartAnalysisListener() = default;
 };
 
-// Holds a listener reference for a scope; a null listener is allowed.
-class ListenerHold
-{
-public:
-  explicit ListenerHold(ISmartAnalysisListener* listener) : m_listener(listener)
-  {
-    if (m_listener)
-      m_listener->addRef();
-  }
-  ~ListenerHold()
-  {
-    if (m_listener)
-      m_listener->release();
-  }
-  ListenerHold(const ListenerHold&) = delete;
-  ListenerHold& operator=(const ListenerHold&) = delete;
-
-private:
-  ISmartAnalysisListener* m_listener;
-};
-
 inline bool listenerCancelled(ISmartAnalysisListener* listener)
 {
   return listener && listener->isCancelled();

@@ -3,6 +3,7 @@
 #include "CellReading.h"
 #include "HResultException.h"
 #include "ISmartAnalysisListener.h"
+#include "ListenerPtr.h"
 #include "RangeRecord.h"
 
 #include <qsom/IQsRange.h>
@@ -184,7 +185,7 @@ bool KIdentifyTable::scanColumns(std::vector<std::pair<int, int>>& blocks, ISmar
   blocks.clear();
   if (!m_cells)
     m_cells = std::make_unique<HostCells>(*this);
-  ListenerHold hold(listener);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
   m_cells->refreshSheetIndex();
   return scanColumnBlocks(*m_cells, m_workRange, m_lineFilter.get(), listener, blocks);
 }
@@ -205,7 +206,7 @@ void KIdentifyTable::identify(std::vector<IdentifyRange>& tables, ISmartAnalysis
     return;
   if (!m_cells)
     m_cells = std::make_unique<HostCells>(*this);
-  ListenerHold hold(listener);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
   m_cells->refreshSheetIndex();
   std::vector<IdentifyRange> found;
   if (!identifyBlocks(*m_cells, m_workRange, m_lineFilter.get(), listener, found)) {
@@ -266,7 +267,7 @@ bool KIdentifyTable::tableToJson(const IdentifyRange& table, int tableIndex, Ide
 {
   if (!m_cells)
     m_cells = std::make_unique<HostCells>(*this);
-  ListenerHold hold(listener);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
   m_cells->refreshSheetIndex();
   if (!m_exporter)
     m_exporter = std::make_unique<IdentifyTableExport>(*m_cells, m_lineFilter.get(), m_keepGoing);
@@ -317,7 +318,7 @@ bool KIdentifyTable::runExport(QByteArray& document, ISmartAnalysisListener* lis
 {
   if (listenerCancelled(listener))
     return false;
-  ListenerHold hold(listener);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
   std::vector<IdentifyRange> tables;
   identify(tables, listener);
   if (m_scanStopped || listenerCancelled(listener))

@@ -9,8 +9,6 @@
 #include "../recognition/ServiceFixture.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/model/SmartAnalysisManagerUnload.h"
 #include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
@@ -23,6 +21,8 @@
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include "HostDocuments.h"
 

@@ -5,8 +5,6 @@
 #include "../pages/PaneScreens.h"
 #include "../recognition/ServiceFixture.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/model/SmartAnalysisManagerUnload.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KxQsSmartAnalysisContext.h"
@@ -15,6 +13,8 @@
 #include "frame/SavedBookOptions.h"
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include "HostDocuments.h"
 

@@ -4,7 +4,7 @@
 
 #include "NullAnalysis.h"
 
-#include "analysis/model/ISmartAnalysisManager.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <QHash>
 #include <QPair>

@@ -5,13 +5,13 @@
 
 #include "../recognition/ServiceFixture.h"
 
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/SmartchartPageType.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <hostshell/Host.h>
 #include <qor/KxApplication.h>

@@ -2,8 +2,8 @@
 // Analyses and reports that answer every question with nothing (S_FALSE, false, 0, null,
 // empty): the base of the fakes the page tests give their bridges.
 
-#include "analysis/model/ISmartAnalysis.h"
 #include "analysis/understand/ISmartUnderstand.h"
+#include "recognition/ISmartAnalysis.h"
 
 class NullSmartAnalysis : public ISmartAnalysis
 {

@@ -6,12 +6,12 @@
 
 #include "../analysis/apply/ApplyFixtures.h"
 #include "../analysis/datamining/DataminingFixtures.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldGraphJsApi.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <hostshell/HostTestMain.h>
 #include <qor/KDcInfoC.h>

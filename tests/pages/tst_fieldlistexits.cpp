@@ -5,8 +5,6 @@
 #include "PageTestHost.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/model/SmartAnalysisManagerUnload.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KxQsSmartAnalysisContext.h"
@@ -19,6 +17,8 @@
 #include "pages/KxQsInterpretationJsApi.h"
 #include "pages/KxSmartInerpretationPane.h"
 #include "pages/KxSmartInerpretationPaneCommand.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 #include "tests/recognition/ServiceFixture.h"
 
 #include <hostshell/HostTestMain.h>

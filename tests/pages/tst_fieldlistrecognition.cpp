@@ -5,12 +5,12 @@
 #include "../recognition/ServiceFixture.h"
 
 #include "analysis/model/AnalysisState.h"
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "pages/GetRunnerTasks.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 #include "recognition/KxTableRecognizeRunner.h"
 
 #include <hostshell/HostTestMain.h>

@@ -2,8 +2,8 @@
 // Analyses whose identification and understanding request are watched, held by a small
 // analysis manager of their own, for the runner and task-queue tests.
 
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "analysis/model/KSmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <QDateTime>
 #include <QJsonObject>

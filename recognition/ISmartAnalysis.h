@@ -1,5 +1,7 @@
 #pragma once
-// The analysis of one table: what every other part of the add-on holds of it.
+// The analysis of one table: what every other part of the add-on holds of it. It sits with
+// the runners, below the analysis model that implements it, so that they work for an
+// analysis without including the model.
 //
 // Results: 0 done, 1 nothing to work on (no table data yet), negative on failure.
 // Sheets are handed out as plain host pointers without an added reference.

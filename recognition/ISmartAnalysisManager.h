@@ -1,5 +1,6 @@
 #pragma once
-// Every open analysis of every open workbook, one per analysed sheet.
+// Every open analysis of every open workbook, one per analysed sheet. Beside ISmartAnalysis
+// for the same reason: a runner asks it whether its analysis still lives.
 
 #include <oleaut/qscom.h>
 
