@@ -8,6 +8,7 @@
 #include "recognition/identify/HResultException.h"
 #include "recognition/identify/ISmartAnalysisListener.h"
 #include "recognition/identify/ListenerPtr.h"
+#include "recognition/identify/RangeRecord.h"
 
 #include <oleaut/oleholders.h>
 #include <qsom/IQsApplication.h>
@@ -147,9 +148,7 @@ HRESULT writeCopy(IQsWorkbook* book, int sheetIndex, const QString& sheetName, c
   int index = -1;
   if (FAILED(sheet->getCoreSheet(core.put())) || !core || FAILED(core->getSheetIndex(&index)))
     return E_FAIL;
-  RANGE block;
-  block.limits = core->getLimits();
-  RangeSetter::setSheet(block, index);
+  RANGE block = sheetRecord(core->getLimits(), index);
   RangeSetter::setRows(block, 0, rowCount);
   RangeSetter::setColumns(block, 0, columns.size() - 1);
 

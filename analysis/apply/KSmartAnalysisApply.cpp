@@ -215,8 +215,7 @@ HRESULT KSmartAnalysis::applyTable(const QJsonArray& tables, IQsWorkbook* book)
   QsPtr<IQsCoreBook> coreBook;
   if (FAILED(book->getCoreBook(coreBook.put())) || !coreBook)
     return E_FAIL;
-  RANGE record;
-  record.limits = coreBook->getLimits();
+  RANGE record = sheetRecord(coreBook->getLimits());
 
   if (!m_pivotSource) {
     QsPtr<IQsRange> range;
@@ -267,9 +266,7 @@ int KSmartAnalysis::chooseTable(const QJsonArray& tables)
     return 0;
   const RANGE selected = *first;
 
-  RANGE sheetRecord;
-  sheetRecord.limits = core->getLimits();
-  RangeSetter::setSheet(sheetRecord, sheetIndexOrZero(origin.get()));
+  const RANGE wholeSheet = sheetRecord(core->getLimits(), sheetIndexOrZero(origin.get()));
   int firstUsable = -1;
   for (int i = 0; i < tables.size(); ++i) {
     int area[4] = {0, 0, 0, 0};
@@ -280,7 +277,7 @@ int KSmartAnalysis::chooseTable(const QJsonArray& tables)
     if (firstUsable >= 0)
       continue;
     try {
-      RANGE table = sheetRecord;
+      RANGE table = wholeSheet;
       RangeSetter::setRows(table, area[0], area[1]);
       RangeSetter::setColumns(table, area[2], area[3]);
       if (!hasFlaggedLines(origin.get(), table))
@@ -365,8 +362,7 @@ bool KSmartAnalysis::filterRegionIs(IQsRange* range)
   }
   if (!filter)
     return false;
-  RANGE filtered;
-  filtered.limits = core->getLimits();
+  RANGE filtered = sheetRecord(core->getLimits());
   RANGE own = filtered;
   if (FAILED(filter->getRangeRecord(&filtered)))
     return false;

@@ -63,8 +63,7 @@ int nonEmptyCellCount(IKWorksheet* sheet, IQsRange* range)
   QsPtr<IQsCoreSheet> core;
   if (!qsSheet || !range || FAILED(qsSheet->getCoreSheet(core.put())) || !core)
     return 0;
-  RANGE record;
-  record.limits = core->getLimits();
+  RANGE record = sheetRecord(core->getLimits());
   rangeToRecord(range, record);
   if (record.rowLast > record.rowFirst) {
     ++record.rowFirst;

@@ -82,8 +82,7 @@ void profileFields(AnalysisTableData& tableData)
     QsPtr<IQsCoreSheet> coreSheet;
     if (!sheet || FAILED(sheet->getCoreSheet(coreSheet.put())) || !coreSheet)
       return;
-    RANGE table;
-    table.limits = coreSheet->getLimits();
+    RANGE table = sheetRecord(coreSheet->getLimits());
     rangeToRecord(tableData.sourceRange(), table);
     tableData.profileNumberFields(coreSheet.get(), &table, &tableData.fields());
   } catch (const HResultException&) {

@@ -195,8 +195,7 @@ HRESULT AnalysisTableData::measureUnderFilter(KDataField* field, QString item, I
   QsPtr<IQsCoreSheet> core;
   QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sourceSheet.get());
   if (sheet && SUCCEEDED(sheet->getCoreSheet(core.put())) && core) {
-    RANGE table;
-    table.limits = core->getLimits();
+    RANGE table = sheetRecord(core->getLimits());
     rangeToRecord(m_sourceRange.get(), table);
     profileNumberFields(core.get(), &table, &copies);
   }

@@ -26,8 +26,7 @@ QsPtr<IQsPivotTable> tableAt(IQsPivotTables* tables, long index)
 // The sheet's first selected area over its limits; the whole extent when it cannot be read.
 RANGE selectionRecord(IQsWorksheet* sheet, const BookLimits* limits)
 {
-  RANGE whole;
-  whole.limits = limits;
+  const RANGE whole = sheetRecord(limits);
   QsPtr<IQsRangeSelection> selection;
   int count = 0;
   const RANGE* first = nullptr;
@@ -76,8 +75,7 @@ bool pivotTableAtSelection(IKWorksheet* sheet, IQsPivotTable** out)
     QsPtr<IQsRange> full;
     if (!table || FAILED(table->getFullTableRange(full.put())) || !full)
       continue;
-    RANGE record;
-    record.limits = limits;
+    RANGE record = sheetRecord(limits);
     try {
       rangeToRecord(full.get(), record);
     } catch (const HResultException&) {
@@ -112,8 +110,7 @@ void KSmartAnalysis::bindPivotSource()
       || text2.length() != 0 || n[0] || n[1] || n[2] || n[3])
     return;
   QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
-  RANGE record;
-  record.limits = limitsOfSheet(origin.get());
+  RANGE record = sheetRecord(limitsOfSheet(origin.get()));
   BStr address;
   if (FAILED(source->sourceRange(address.put(), &record)) || record.sheetFirst != record.sheetLast
       || record.rowFirst == record.rowLast || !record.isValid())

@@ -86,8 +86,7 @@ bool KSmartAnalysis::findReplacementPivot(IQsPivotTable** out)
   const BookLimits* limits = limitsOfSheet(sheet.get());
   if (!limits)
     return false;
-  RANGE source;
-  source.limits = limits;
+  RANGE source = sheetRecord(limits);
   try {
     rangeToRecord(m_tableData->sourceRange(), source);
   } catch (const HResultException&) {

@@ -1,5 +1,7 @@
 #include "PivotCacheSource.h"
 
+#include "recognition/identify/RangeRecord.h"
+
 #include <oleaut/oleholders.h>
 #include <qsom/IQsPivot.h>
 #include <qsom/IQsWorkbook.h>
@@ -39,8 +41,7 @@ bool cacheSourceRecord(IQsAppLogic* logic, IQsPivotTable* table, const BookLimit
       || FAILED(logic->pivotCacheInfo(cache.get(), info.put())))
     return false;
   QsPtr<IQsPivotSource> description = describeCache(info.get());
-  out = RANGE();
-  out.limits = limits;
+  out = sheetRecord(limits);
   BStr address;
   return description && SUCCEEDED(description->sourceRange(address.put(), &out));
 }

@@ -28,9 +28,7 @@ bool wholeSheetRecord(IQsWorksheet* sheet, RANGE& record)
   int index = 0;
   if (!sheet || FAILED(sheet->getCoreSheet(core.put())) || !core || FAILED(core->getSheetIndex(&index)))
     return false;
-  record = RANGE();
-  record.limits = core->getLimits();
-  RangeSetter::setSheet(record, index);
+  record = sheetRecord(core->getLimits(), index);
   return true;
 }
 

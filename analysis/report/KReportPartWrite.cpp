@@ -9,6 +9,7 @@
 #include "analysis/understand/ReportChartType.h"
 #include "pages/KSmartChartWebShape.h"
 #include "recognition/identify/HResultException.h"
+#include "recognition/identify/RangeRecord.h"
 
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
@@ -74,9 +75,7 @@ RANGE startCursor(IQsWorksheet* sheet)
     throw HResultException(E_FAIL);
   int index = -1;
   core->getSheetIndex(&index);
-  RANGE at;
-  at.limits = core->getLimits();
-  RangeSetter::setSheet(at, index);
+  RANGE at = sheetRecord(core->getLimits(), index);
   RangeSetter::setRow(at, 1);
   RangeSetter::setColumn(at, 0);
   return at;

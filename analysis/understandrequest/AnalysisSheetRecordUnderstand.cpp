@@ -92,8 +92,7 @@ HRESULT AnalysisSheetRecord::pivotTableToJson(QJsonObject& out)
   turnOffSubtotals(table);
   pivotPresentationDefaults(table, 2);
 
-  RANGE layout;
-  layout.limits = coreBook->getLimits();
+  RANGE layout = sheetRecord(coreBook->getLimits());
   QsPtr<IQsRange> layoutRange;
   if (SUCCEEDED(table->getLayoutRange(layoutRange.put())) && layoutRange)
     rangeToRecord(layoutRange.get(), layout);

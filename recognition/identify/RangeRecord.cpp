@@ -59,10 +59,24 @@ void rangeToRecord(IQsRange* range, RANGE& record)
   validateRangeRecord(record);
 }
 
-RANGE cellRecord(const BookLimits* limits, int sheetIndex, int row, int col)
+RANGE sheetRecord(const BookLimits* limits)
 {
   RANGE record;
   record.limits = limits;
+  return record;
+}
+
+RANGE sheetRecord(const BookLimits* limits, int sheetIndex)
+{
+  RANGE record = sheetRecord(limits);
+  record.sheetFirst = record.sheetLast = sheetIndex;
+  validateRangeRecord(record);
+  return record;
+}
+
+RANGE cellRecord(const BookLimits* limits, int sheetIndex, int row, int col)
+{
+  RANGE record = sheetRecord(limits);
   record.sheetFirst = record.sheetLast = sheetIndex;
   record.rowFirst = record.rowLast = row;
   record.colFirst = record.colLast = col;

@@ -19,5 +19,10 @@ void rangeToRecord(IQsRange* range, RANGE& record);
 // columns query leaves last = first.
 IdentifyRange rectOfRange(IQsRange* range);
 
+// A fresh record on a sheet of a book with these limits: every pair the whole extent, or,
+// with a sheet index, the sheet pair on that sheet (validated).
+RANGE sheetRecord(const BookLimits* limits);
+RANGE sheetRecord(const BookLimits* limits, int sheetIndex);
+
 // A validated one-cell record.
 RANGE cellRecord(const BookLimits* limits, int sheetIndex, int row, int col);

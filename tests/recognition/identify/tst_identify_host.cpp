@@ -71,6 +71,7 @@ private slots:
 
   void rangeRecordValidity_data();
   void rangeRecordValidity();
+  void sheetRecordOfOneSheet();
   void rangeToRecordFromHostRange();
   void rangeToRecordLeavesRecordAlone();
 
@@ -138,6 +139,21 @@ void TestIdentifyHost::rangeRecordValidity()
   record.colFirst = pairs[4];
   record.colLast = pairs[5];
   QCOMPARE(validationResult(record), valid ? S_OK : E_INVALIDARG);
+}
+
+void TestIdentifyHost::sheetRecordOfOneSheet()
+{
+  static const BookLimits limits{100, 10};
+  const RANGE book = sheetRecord(&limits);
+  QCOMPARE(book.limits, &limits);
+  QCOMPARE(QVector<int>({book.sheetFirst, book.sheetLast, book.rowFirst, book.rowLast, book.colFirst, book.colLast}),
+           QVector<int>({-1, -2, -1, -2, -1, -2}));
+  const RANGE sheet = sheetRecord(&limits, 3);
+  QCOMPARE(QVector<int>({sheet.sheetFirst, sheet.sheetLast, sheet.rowFirst, sheet.rowLast}),
+           QVector<int>({3, 3, -1, -2}));
+  // An index a failed query left at -1 is no sheet.
+  QVERIFY_EXCEPTION_THROWN(sheetRecord(&limits, -1), HResultException);
+  QVERIFY_EXCEPTION_THROWN(sheetRecord(&limits, 65536), HResultException);
 }
 
 void TestIdentifyHost::rangeToRecordFromHostRange()
