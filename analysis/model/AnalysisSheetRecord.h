@@ -2,6 +2,8 @@
 // One analysis sheet of an analysis (or the sheet of an adopted pivot table) with the
 // field-list page's state for it and its understanding report.
 
+#include "analysis/pivot/SheetRecordPivot.h"
+
 #include <oleaut/qsptr.h>
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
@@ -13,7 +15,6 @@
 
 class AnalysisTableData;
 class KDataField;
-class KeptSelection;
 struct KRecommendDataField;
 class KUnderstand;
 class QJsonArray;
@@ -26,7 +27,7 @@ class AnalysisSheetRecord
 public:
   // Takes a reference on the sheet and on its workbook.
   AnalysisSheetRecord(IKWorksheet* sheet, AnalysisTableData* owner);
-  // With a pivot table and no sheet, the sheet is the table's own (analysis/pivot).
+  // With a pivot table and no sheet, the sheet is the table's own; the table is adopted.
   AnalysisSheetRecord(IKWorksheet* sheet, IQsPivotTable* pivot, AnalysisTableData* owner);
   ~AnalysisSheetRecord();
   AnalysisSheetRecord(const AnalysisSheetRecord&) = delete;
@@ -37,11 +38,11 @@ public:
   AnalysisTableData* owner() const { return m_owner; }
 
   // The four pivot areas as last read; empty while no pivot table is bound.
-  const std::vector<KDataField*>& rows() const { return m_rows; }
-  const std::vector<KDataField*>& columns() const { return m_columns; }
-  const std::vector<KDataField*>& values() const { return m_values; }
-  const std::vector<KDataField*>& filters() const { return m_filters; }
-  const std::vector<KDataField*>& usedFields() const { return m_usedFields; }
+  const std::vector<KDataField*>& rows() const { return m_pivot.rows(); }
+  const std::vector<KDataField*>& columns() const { return m_pivot.columns(); }
+  const std::vector<KDataField*>& values() const { return m_pivot.values(); }
+  const std::vector<KDataField*>& filters() const { return m_pivot.filters(); }
+  const std::vector<KDataField*>& usedFields() const { return m_pivot.usedFields(); }
 
   // These three read the areas from the bound pivot table first when not read yet.
   bool isEmpty();
@@ -49,14 +50,14 @@ public:
   bool isFieldPlaced(const QString& name);
   void areaFieldNames(QStringList& rows, QStringList& columns, QStringList& values);
 
-  // --- the bound pivot table (analysis/pivot/AnalysisSheetRecordPivot.cpp) ---
-  IQsPivotTable* pivotTable() const;
+  // --- the bound pivot table (SheetRecordPivot) ---
+  IQsPivotTable* pivotTable() const { return m_pivot.table(); }
   // Binds a table (a reference is taken) whose areas are then still to be read.
   void bindPivotTable(IQsPivotTable* table);
   // Binds a table (or none) and reads its areas at once; with none the sheet's report loses
-  // its parts (analysis/pivot/PivotBinding.cpp).
+  // its parts.
   void rebindPivotTable(IQsPivotTable* table);
-  bool areasLoaded() const { return m_areasLoaded != 0; }
+  bool areasLoaded() const { return m_pivot.areasLoaded(); }
   // Reads rows, columns, values and filters, then the used fields; loadAreas also marks
   // them read. Without a pivot table nothing changes.
   void loadAreas();
@@ -75,9 +76,9 @@ public:
   HRESULT areaFieldsJson(int orientation, QJsonArray& out);
   HRESULT pivotFieldJson(IQsPivotField* field, QJsonObject& out);
   // Made over a pivot table the user already had; the add-on never deletes that table.
-  bool isAdopted() const { return m_adopted; }
+  bool isAdopted() const { return m_pivot.isAdopted(); }
 
-  // --- field placement and layouts (analysis/pivot/AnalysisSheetRecordLayout.cpp) ---
+  // --- field placement and layouts (SheetRecordLayout) ---
   // The ones that may create the pivot table throw HResultException(E_INVALIDARG) when the
   // book cannot hold A3.
   // One picked field: into the filter area, or re-laid out with the placed fields.
@@ -101,7 +102,7 @@ public:
   // the one the edit made is gone, and reads the areas of what is bound.
   void restoreBinding(IQsPivotTable* before);
 
-  // --- the understanding request body (analysis/understandrequest) ---
+  // --- the understanding request body (UnderstandRequestBuilder) ---
   // "pivotTable", "pivotTableInfo" and "isRecommendIncludeDim", read inside an undo
   // transaction that is rolled back; E_FAIL without a pivot table.
   HRESULT buildUnderstandRequest(QJsonObject& request);
@@ -120,34 +121,14 @@ public:
   void setSearchText(const QString& text) { m_searchText = text; }
 
 private:
-  HRESULT createOwnPivotTable();
-  // Before a layout: the table made when missing (created says so), the user's selection
-  // kept when asked for and the table existed, the areas read.
-  HRESULT prepareLayout(bool restoreSelection, KeptSelection& selection, bool& created);
-  // After a successful layout: A1 of a new table selected, else the kept selection again.
-  void finishLayout(bool created, KeptSelection& selection);
-  HRESULT placeInFilterArea(KDataField* field);
-  HRESULT swapInValues(const std::vector<KDataField*>& values);
-  HRESULT rewriteValues(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
-                        const std::vector<KDataField*>& values);
-  // Deletes the add-on's own table once all four areas are empty.
-  HRESULT deleteIfEmpty();
-
   QsPtr<IQsWorkbook> m_workbook;
   QsPtr<IKWorksheet> m_sheet;
   AnalysisTableData* m_owner = nullptr;
-  std::vector<KDataField*> m_rows;
-  std::vector<KDataField*> m_columns;
-  std::vector<KDataField*> m_values;
-  std::vector<KDataField*> m_filters;
-  int m_areasLoaded = 0;
-  QsPtr<IQsPivotTable> m_pivotTable;
-  bool m_adopted = false;
+  SheetRecordPivot m_pivot;
   std::unique_ptr<KUnderstand> m_understanding;
   int m_recommend = 0;
   int m_onlyUsed = 0;
   QString m_searchText;
-  std::vector<KDataField*> m_usedFields;
 };
 
 // Same length and the same fields at every position.

@@ -48,14 +48,6 @@ bool sameFieldOrder(const std::vector<KDataField*>& a, const std::vector<KDataFi
   return a == b;
 }
 
-void AnalysisSheetRecord::rebindPivotTable(IQsPivotTable* table)
-{
-  m_pivotTable = QsPtr<IQsPivotTable>::share(table);
-  reloadAreas();
-  if (!table && m_understanding)
-    m_understanding->clearParts();
-}
-
 bool KSmartAnalysis::syncPivotTable()
 {
   if (!m_tableData || !m_currentRecord || !m_appLogic)

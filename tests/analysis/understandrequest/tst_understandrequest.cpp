@@ -6,7 +6,7 @@
 #include "analysis/model/KSmartAnalysis.h"
 #include "analysis/pivot/PivotArea.h"
 #include "analysis/pivot/PivotCreation.h"
-#include "analysis/understandrequest/UnderstandRequest.h"
+#include "analysis/understandrequest/UnderstandRequestBuilder.h"
 
 #include "standin/fixtures.h"
 

@@ -1,12 +1,10 @@
-// The pivot side of an analysis sheet record: the bound table, its four areas read back
-// from the host, the used-field order, removal of the table, and the pivot field JSON.
+#include "SheetRecordPivot.h"
+
 #include "PivotArea.h"
 #include "PivotFieldAccess.h"
 
-#include "analysis/model/AnalysisSheetRecord.h"
 #include "analysis/model/AnalysisTableData.h"
 #include "analysis/model/KDataField.h"
-#include "analysis/understand/KUnderstand.h"
 
 #include <oleaut/oleholders.h>
 #include <qsom/IQsPivot.h>
@@ -20,14 +18,6 @@
 
 namespace {
 
-QsPtr<IQsWorksheet> sheetOfTable(IKWorksheet* sheet, IQsPivotTable* pivot)
-{
-  QsPtr<IQsWorksheet> out = qsWorksheet(sheet);
-  if (!out && pivot)
-    pivot->getWorksheet(out.put());
-  return out;
-}
-
 bool contains(const std::vector<KDataField*>& fields, const KDataField* field)
 {
   return std::find(fields.begin(), fields.end(), field) != fields.end();
@@ -35,24 +25,23 @@ bool contains(const std::vector<KDataField*>& fields, const KDataField* field)
 
 } // namespace
 
-AnalysisSheetRecord::AnalysisSheetRecord(IKWorksheet* sheet, IQsPivotTable* pivot, AnalysisTableData* owner)
-  : m_workbook(workbookOfSheet(sheetOfTable(sheet, pivot).get())),
-    m_sheet(QsPtr<IKWorksheet>::share(sheetOfTable(sheet, pivot).get())),
-    m_owner(owner),
-    m_pivotTable(QsPtr<IQsPivotTable>::share(pivot)),
-    m_adopted(pivot != nullptr)
+SheetRecordPivot::SheetRecordPivot(IQsPivotTable* adopted, AnalysisTableData* owner)
+  : m_owner(owner), m_table(QsPtr<IQsPivotTable>::share(adopted)), m_adopted(adopted != nullptr)
 {
 }
 
-IQsPivotTable* AnalysisSheetRecord::pivotTable() const
-{
-  return m_pivotTable.get();
-}
+SheetRecordPivot::~SheetRecordPivot() = default;
 
-void AnalysisSheetRecord::bindPivotTable(IQsPivotTable* table)
+void SheetRecordPivot::bind(IQsPivotTable* table)
 {
-  m_pivotTable = QsPtr<IQsPivotTable>::share(table);
+  m_table = QsPtr<IQsPivotTable>::share(table);
   m_areasLoaded = 0;
+}
+
+void SheetRecordPivot::rebind(IQsPivotTable* table)
+{
+  m_table = QsPtr<IQsPivotTable>::share(table);
+  reloadAreas();
 }
 
 namespace {
@@ -78,15 +67,15 @@ HRESULT forEachAreaField(IQsPivotTable* table, int orientation, const AnalysisTa
 
 } // namespace
 
-HRESULT AnalysisSheetRecord::readAxisFields(int orientation, std::vector<KDataField*>& out)
+HRESULT SheetRecordPivot::readAxisFields(int orientation, std::vector<KDataField*>& out)
 {
   out.clear();
-  if (!m_pivotTable)
+  if (!m_table)
     return S_OK;
   // Slots by position: a field goes where the table shows it.
   std::vector<KDataField*> bySlot;
   long count = 0;
-  const HRESULT hr = forEachAreaField(m_pivotTable.get(), orientation, m_owner, &count,
+  const HRESULT hr = forEachAreaField(m_table.get(), orientation, m_owner, &count,
                                       [&](IQsPivotField* field, KDataField* data) {
                                         if (bySlot.empty())
                                           bySlot.assign(static_cast<size_t>(count), nullptr);
@@ -103,13 +92,13 @@ HRESULT AnalysisSheetRecord::readAxisFields(int orientation, std::vector<KDataFi
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::readAreaFields(int orientation, std::vector<KDataField*>& out)
+HRESULT SheetRecordPivot::readAreaFields(int orientation, std::vector<KDataField*>& out)
 {
   out.clear();
-  if (!m_pivotTable)
+  if (!m_table)
     return S_OK;
   long count = 0;
-  return forEachAreaField(m_pivotTable.get(), orientation, m_owner, &count, [&](IQsPivotField* field, KDataField* data) {
+  return forEachAreaField(m_table.get(), orientation, m_owner, &count, [&](IQsPivotField* field, KDataField* data) {
     if (!data)
       return;
     if (auto* number = dynamic_cast<KNumberField*>(data); number && orientation == PivotAreaValues) {
@@ -121,7 +110,7 @@ HRESULT AnalysisSheetRecord::readAreaFields(int orientation, std::vector<KDataFi
   });
 }
 
-void AnalysisSheetRecord::reloadAreas()
+void SheetRecordPivot::reloadAreas()
 {
   readAxisFields(PivotAreaRows, m_rows);
   readAxisFields(PivotAreaColumns, m_columns);
@@ -130,15 +119,15 @@ void AnalysisSheetRecord::reloadAreas()
   syncUsedFields();
 }
 
-void AnalysisSheetRecord::loadAreas()
+void SheetRecordPivot::loadAreas()
 {
-  if (!m_pivotTable)
+  if (!m_table)
     return;
   reloadAreas();
   m_areasLoaded = 1;
 }
 
-void AnalysisSheetRecord::placedFields(std::vector<KDataField*>& out)
+void SheetRecordPivot::placedFields(std::vector<KDataField*>& out)
 {
   readAxisFields(PivotAreaRows, m_rows);
   readAxisFields(PivotAreaColumns, m_columns);
@@ -154,7 +143,7 @@ void AnalysisSheetRecord::placedFields(std::vector<KDataField*>& out)
       out.push_back(field);
 }
 
-void AnalysisSheetRecord::syncUsedFields()
+void SheetRecordPivot::syncUsedFields()
 {
   std::vector<KDataField*> placed = m_rows;
   placed.insert(placed.end(), m_columns.begin(), m_columns.end());
@@ -167,20 +156,20 @@ void AnalysisSheetRecord::syncUsedFields()
       m_usedFields.push_back(field);
 }
 
-HRESULT AnalysisSheetRecord::deletePivotTable()
+HRESULT SheetRecordPivot::deleteTable()
 {
-  if (!m_pivotTable)
+  if (!m_table)
     return S_FALSE;
   QsPtr<IQsRange> full;
-  HRESULT hr = m_pivotTable->getFullTableRange(full.put());
+  HRESULT hr = m_table->getFullTableRange(full.put());
   if (full)
     hr = full->clear();
-  m_pivotTable.reset();
+  m_table.reset();
   reloadAreas();
   return hr;
 }
 
-HRESULT AnalysisSheetRecord::pivotFieldJson(IQsPivotField* field, QJsonObject& out)
+HRESULT SheetRecordPivot::pivotFieldJson(IQsPivotField* field, QJsonObject& out)
 {
   if (!field)
     return E_FAIL;
@@ -210,12 +199,12 @@ HRESULT AnalysisSheetRecord::pivotFieldJson(IQsPivotField* field, QJsonObject& o
   return hr;
 }
 
-HRESULT AnalysisSheetRecord::areaFieldsJson(int orientation, QJsonArray& out)
+HRESULT SheetRecordPivot::areaFieldsJson(int orientation, QJsonArray& out)
 {
-  if (!m_pivotTable)
+  if (!m_table)
     return E_FAIL;
   HRESULT hr = S_OK;
-  QsPtr<IQsPivotFields> fields = areaFields(m_pivotTable.get(), orientation, &hr);
+  QsPtr<IQsPivotFields> fields = areaFields(m_table.get(), orientation, &hr);
   long count = 0;
   if (FAILED(hr) || !fields || FAILED(fields->count(&count)) || count < 1)
     return E_FAIL;

@@ -1,7 +1,7 @@
 // The understanding request body of an analysis sheet: the pivot table's cells column by
 // column, its layout, read inside an undo transaction that is always rolled back, since
 // preparing the table for reading changes it.
-#include "analysis/understandrequest/UnderstandRequest.h"
+#include "analysis/understandrequest/UnderstandRequestBuilder.h"
 
 #include "analysis/model/AnalysisSheetRecord.h"
 #include "analysis/model/RolledBackTransaction.h"
@@ -81,12 +81,13 @@ int understandRowsSent(int dataRows, int columns)
   return std::min(dataRows, UnderstandCellCap / columns);
 }
 
-HRESULT AnalysisSheetRecord::pivotTableToJson(QJsonObject& out)
+HRESULT UnderstandRequestBuilder::pivotTableToJson(QJsonObject& out)
 {
-  IQsPivotTable* table = m_pivotTable.get();
-  QsPtr<IQsWorksheet> sheet = qsWorksheet(m_sheet.get());
+  IQsPivotTable* table = m_record.pivotTable();
+  IQsWorkbook* book = m_record.workbook();
+  QsPtr<IQsWorksheet> sheet = qsWorksheet(m_record.sheet());
   QsPtr<IQsCoreBook> coreBook;
-  if (!table || !sheet || !m_workbook || FAILED(m_workbook->getCoreBook(coreBook.put())) || !coreBook)
+  if (!table || !sheet || !book || FAILED(book->getCoreBook(coreBook.put())) || !coreBook)
     return E_FAIL;
 
   turnOffSubtotals(table);
@@ -104,7 +105,7 @@ HRESULT AnalysisSheetRecord::pivotTableToJson(QJsonObject& out)
 
   // The whole extent (no layout range) gives no column.
   const int columns = std::max(0, layout.colLast - layout.colFirst + 1);
-  const int headerRow = layout.rowFirst + (m_columns.empty() ? 0 : columnFields);
+  const int headerRow = layout.rowFirst + (m_record.columns().empty() ? 0 : columnFields);
   // Whole rows are cut, so the table sent stays rectangular within the cap.
   const int rows = understandRowsSent(layout.rowLast - headerRow, columns);
   int cellCount = columns;
@@ -122,16 +123,16 @@ HRESULT AnalysisSheetRecord::pivotTableToJson(QJsonObject& out)
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::buildUnderstandRequest(QJsonObject& request)
+HRESULT UnderstandRequestBuilder::build(QJsonObject& request)
 {
-  if (!m_pivotTable)
+  if (!m_record.pivotTable())
     return E_FAIL;
-  if (!m_areasLoaded)
-    loadAreas();
+  if (!m_record.areasLoaded())
+    m_record.loadAreas();
   QJsonObject pivotTable;
   QJsonObject pivotTableInfo;
   {
-    RolledBackTransaction transaction(m_workbook.get());
+    RolledBackTransaction transaction(m_record.workbook());
     pivotTableToJson(pivotTable);
     const struct {
       const char* key;
@@ -139,7 +140,7 @@ HRESULT AnalysisSheetRecord::buildUnderstandRequest(QJsonObject& request)
     } areas[] = {{"rowFields", 1}, {"columnFields", 2}, {"dataFields", 4}};
     for (const auto& area : areas) {
       QJsonArray fields;  // an area without fields gives an empty array
-      areaFieldsJson(area.orientation, fields);
+      m_record.areaFieldsJson(area.orientation, fields);
       pivotTableInfo.insert(QLatin1String(area.key), fields);
     }
   }

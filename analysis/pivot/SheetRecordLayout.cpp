@@ -1,5 +1,5 @@
-// Writing fields into a record's pivot table: one picked field, the automatic layout, a
-// recommended layout, removals, and a data field's function.
+#include "SheetRecordLayout.h"
+
 #include "AutoPivotLayout.h"
 #include "KeptSelection.h"
 #include "PivotArea.h"
@@ -40,42 +40,42 @@ void clearTableCells(IQsPivotTable* table)
 
 } // namespace
 
-HRESULT AnalysisSheetRecord::createOwnPivotTable()
+HRESULT SheetRecordLayout::createOwnPivotTable()
 {
-  if (!m_owner)
+  if (!m_record.owner())
     return E_FAIL;
   QsPtr<IQsPivotTable> table;
-  const HRESULT hr = createPivotTable(qsWorksheet(m_sheet.get()).get(), m_owner->sourceRange(), table.put());
+  const HRESULT hr = createPivotTable(qsWorksheet(m_record.sheet()).get(), m_record.owner()->sourceRange(), table.put());
   if (FAILED(hr) || !table) {
     // A table whose styling failed would block A3 for every later pick.
     if (table)
       clearTableCells(table.get());
     return E_FAIL;
   }
-  bindPivotTable(table.get());
+  m_record.bindPivotTable(table.get());
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::prepareLayout(bool restoreSelection, KeptSelection& selection, bool& created)
+HRESULT SheetRecordLayout::prepareLayout(bool restoreSelection, KeptSelection& selection, bool& created)
 {
-  created = !m_pivotTable;
+  created = !m_record.pivotTable();
   if (created && FAILED(createOwnPivotTable()))
     return E_FAIL;
   if (restoreSelection && !created)
-    selection.remember(m_workbook.get());
-  if (!m_areasLoaded)
-    loadAreas();
+    selection.remember(m_record.workbook());
+  if (!m_record.areasLoaded())
+    m_record.loadAreas();
   return S_OK;
 }
 
-void AnalysisSheetRecord::finishLayout(bool created, KeptSelection& selection)
+void SheetRecordLayout::finishLayout(bool created, KeptSelection& selection)
 {
   if (created)
-    selectFirstCell(qsWorksheet(m_sheet.get()).get());
+    selectFirstCell(qsWorksheet(m_record.sheet()).get());
   selection.restore();
 }
 
-HRESULT AnalysisSheetRecord::placeField(KDataField* field, bool toPageArea, bool restoreSelection)
+HRESULT SheetRecordLayout::placeField(KDataField* field, bool toPageArea, bool restoreSelection)
 {
   if (!field)
     return E_FAIL;
@@ -88,7 +88,7 @@ HRESULT AnalysisSheetRecord::placeField(KDataField* field, bool toPageArea, bool
     hr = placeInFilterArea(field);
   } else {
     std::vector<KDataField*> placed;
-    placedFields(placed);
+    m_record.placedFields(placed);
     if (!contains(placed, field)) {
       resetAggregate(field);
       placed.push_back(field);
@@ -101,51 +101,51 @@ HRESULT AnalysisSheetRecord::placeField(KDataField* field, bool toPageArea, bool
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::placeInFilterArea(KDataField* field)
+HRESULT SheetRecordLayout::placeInFilterArea(KDataField* field)
 {
-  QsPtr<IQsPivotField> pivotField = pivotFieldNamed(m_pivotTable.get(), field->name());
+  QsPtr<IQsPivotField> pivotField = pivotFieldNamed(m_record.pivotTable(), field->name());
   if (!pivotField)
     return E_FAIL;
   const HRESULT hr = pivotField->setOrientation(PivotAreaFilters);
   if (FAILED(hr))
     return hr;
-  reloadAreas();
+  m_record.reloadAreas();
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::applyAutoLayout(const std::vector<KDataField*>& fields)
+HRESULT SheetRecordLayout::applyAutoLayout(const std::vector<KDataField*>& fields)
 {
   std::vector<KDataField*> rows, columns, values;
   autoPivotLayout(fields, rows, columns, values);
   return writeLayout(rows, columns, values);
 }
 
-HRESULT AnalysisSheetRecord::writeLayout(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
+HRESULT SheetRecordLayout::writeLayout(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
                                          const std::vector<KDataField*>& values)
 {
-  if (!m_pivotTable)
+  if (!m_record.pivotTable())
     return E_FAIL;
   HRESULT hr = clearArea(PivotAreaRows);
   if (FAILED(hr) || FAILED(hr = clearArea(PivotAreaColumns)))
     return hr;
   for (size_t i = 0; i < rows.size(); ++i)
-    if (FAILED(hr = addRowField(m_pivotTable.get(), rows[i], static_cast<int>(i) + 1)))
+    if (FAILED(hr = addRowField(m_record.pivotTable(), rows[i], static_cast<int>(i) + 1)))
       return hr;
   for (size_t i = 0; i < columns.size(); ++i)
-    if (FAILED(hr = addColumnField(m_pivotTable.get(), columns[i], static_cast<int>(i) + 1)))
+    if (FAILED(hr = addColumnField(m_record.pivotTable(), columns[i], static_cast<int>(i) + 1)))
       return hr;
   hr = rows.empty() && columns.empty() && !values.empty() ? swapInValues(values) : rewriteValues(rows, columns, values);
   if (FAILED(hr))
     return hr;
-  reloadAreas();
+  m_record.reloadAreas();
   return S_OK;
 }
 
 // Values only: a table left without a data field would collapse, so one is always kept.
-HRESULT AnalysisSheetRecord::swapInValues(const std::vector<KDataField*>& values)
+HRESULT SheetRecordLayout::swapInValues(const std::vector<KDataField*>& values)
 {
   std::vector<QsPtr<IQsPivotField>> existing;
-  HRESULT hr = takeAreaFields(m_pivotTable.get(), PivotAreaValues, existing);
+  HRESULT hr = takeAreaFields(m_record.pivotTable(), PivotAreaValues, existing);
   if (FAILED(hr))
     return hr;
   size_t kept = 0;
@@ -164,11 +164,11 @@ HRESULT AnalysisSheetRecord::swapInValues(const std::vector<KDataField*>& values
     if (i != kept && FAILED(hr = existing[i]->setOrientation(PivotAreaHidden)))
       return hr;
   for (size_t i = 0; i < values.size(); ++i)
-    if (values[i] != present && FAILED(hr = addDataField(m_pivotTable.get(), values[i], static_cast<int>(i) + 1)))
+    if (values[i] != present && FAILED(hr = addDataField(m_record.pivotTable(), values[i], static_cast<int>(i) + 1)))
       return hr;
   // The old data field goes last, now that the new ones stand in front of it.
   if (!present && !existing.empty()) {
-    QsPtr<IQsPivotField> old = areaFieldAt(m_pivotTable.get(), PivotAreaValues, static_cast<int>(values.size()) + 1);
+    QsPtr<IQsPivotField> old = areaFieldAt(m_record.pivotTable(), PivotAreaValues, static_cast<int>(values.size()) + 1);
     if (!old)
       return E_FAIL;
     if (FAILED(hr = old->setOrientation(PivotAreaHidden)))
@@ -177,32 +177,32 @@ HRESULT AnalysisSheetRecord::swapInValues(const std::vector<KDataField*>& values
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::rewriteValues(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
+HRESULT SheetRecordLayout::rewriteValues(const std::vector<KDataField*>& rows, const std::vector<KDataField*>& columns,
                                            const std::vector<KDataField*>& values)
 {
   HRESULT hr = clearArea(PivotAreaValues);
   if (FAILED(hr))
     return hr;
   for (size_t i = 0; i < values.size(); ++i)
-    if (FAILED(hr = addDataField(m_pivotTable.get(), values[i], static_cast<int>(i) + 1)))
+    if (FAILED(hr = addDataField(m_record.pivotTable(), values[i], static_cast<int>(i) + 1)))
       return hr;
   // A layout without values counts its last axis field, so that the table shows something.
   if (values.empty() && (!rows.empty() || !columns.empty()))
-    return addDataField(m_pivotTable.get(), rows.empty() ? columns.back() : rows.back(), 1);
+    return addDataField(m_record.pivotTable(), rows.empty() ? columns.back() : rows.back(), 1);
   return S_OK;
 }
 
-HRESULT AnalysisSheetRecord::clearArea(int area)
+HRESULT SheetRecordLayout::clearArea(int area)
 {
-  if (!m_pivotTable)
+  if (!m_record.pivotTable())
     return E_FAIL;
   std::vector<QsPtr<IQsPivotField>> fields;
-  HRESULT hr = takeAreaFields(m_pivotTable.get(), area, fields);
+  HRESULT hr = takeAreaFields(m_record.pivotTable(), area, fields);
   if (FAILED(hr))
     return hr;
   for (const QsPtr<IQsPivotField>& field : fields) {
     // The host's own values field sits among the columns and is not the add-on's to hide.
-    if (area == PivotAreaColumns && !(m_owner && m_owner->fields().findByName(sourceNameOf(field.get()))))
+    if (area == PivotAreaColumns && !(m_record.owner() && m_record.owner()->fields().findByName(sourceNameOf(field.get()))))
       continue;
     if (FAILED(hr = field->setOrientation(PivotAreaHidden)))
       break;
@@ -210,40 +210,40 @@ HRESULT AnalysisSheetRecord::clearArea(int area)
   return hr;
 }
 
-HRESULT AnalysisSheetRecord::setDataFieldFunction(KDataField* field, int function)
+HRESULT SheetRecordLayout::setDataFieldFunction(KDataField* field, int function)
 {
   const auto* number = dynamic_cast<const KNumberField*>(field);
-  if (!number || !m_pivotTable)
+  if (!number || !m_record.pivotTable())
     return E_FAIL;
   QsPtr<IQsPivotField> dataField =
-    pivotFieldNamed(m_pivotTable.get(), dataFieldCaptionPrefix(number->currentAggregate()) + number->name());
+    pivotFieldNamed(m_record.pivotTable(), dataFieldCaptionPrefix(number->currentAggregate()) + number->name());
   if (!dataField)
     return E_FAIL;
   return dataField->setFunction(function);
 }
 
-HRESULT AnalysisSheetRecord::removeFieldFromPivot(KDataField* field, bool restoreSelection)
+HRESULT SheetRecordLayout::removeFieldFromPivot(KDataField* field, bool restoreSelection)
 {
-  if (!field || !m_pivotTable)
+  if (!field || !m_record.pivotTable())
     return E_FAIL;
   KeptSelection selection;
   if (restoreSelection)
-    selection.remember(m_workbook.get());
-  if (!m_areasLoaded)
-    loadAreas();
+    selection.remember(m_record.workbook());
+  if (!m_record.areasLoaded())
+    m_record.loadAreas();
   std::vector<KDataField*> placed;
-  placedFields(placed);
+  m_record.placedFields(placed);
   HRESULT hr = S_OK;
   if (contains(placed, field)) {
     resetAggregate(field);
     placed.erase(std::find(placed.begin(), placed.end(), field));
-    if (placed.empty() && m_filters.empty() && !m_adopted)
-      hr = deletePivotTable();
+    if (placed.empty() && m_record.filters().empty() && !m_record.isAdopted())
+      hr = m_record.deletePivotTable();
     else
       hr = applyAutoLayout(placed);
-  } else if (contains(m_filters, field)) {
+  } else if (contains(m_record.filters(), field)) {
     if (SUCCEEDED(hr = removePageField(field)))
-      reloadAreas();
+      m_record.reloadAreas();
   } else {
     return S_OK;
   }
@@ -253,12 +253,12 @@ HRESULT AnalysisSheetRecord::removeFieldFromPivot(KDataField* field, bool restor
   return deleteIfEmpty();
 }
 
-HRESULT AnalysisSheetRecord::removePageField(KDataField* field)
+HRESULT SheetRecordLayout::removePageField(KDataField* field)
 {
-  if (!field || !m_pivotTable)
+  if (!field || !m_record.pivotTable())
     return E_FAIL;
   std::vector<QsPtr<IQsPivotField>> filters;
-  if (FAILED(takeAreaFields(m_pivotTable.get(), PivotAreaFilters, filters)))
+  if (FAILED(takeAreaFields(m_record.pivotTable(), PivotAreaFilters, filters)))
     return E_FAIL;
   for (const QsPtr<IQsPivotField>& filter : filters) {
     const QString name = sourceNameOf(filter.get());
@@ -268,7 +268,7 @@ HRESULT AnalysisSheetRecord::removePageField(KDataField* field)
   return E_FAIL;
 }
 
-HRESULT AnalysisSheetRecord::layOutFields(const std::vector<KDataField*>& fields, bool restoreSelection)
+HRESULT SheetRecordLayout::layOutFields(const std::vector<KDataField*>& fields, bool restoreSelection)
 {
   KeptSelection selection;
   bool created = false;
@@ -277,30 +277,30 @@ HRESULT AnalysisSheetRecord::layOutFields(const std::vector<KDataField*>& fields
     return hr;
   if (FAILED(hr = applyAutoLayout(fields))) {
     // No rollback follows: the lists are to show what the table holds now.
-    reloadAreas();
+    m_record.reloadAreas();
     return hr;
   }
   finishLayout(created, selection);
-  if (!m_areasLoaded)
-    loadAreas();
+  if (!m_record.areasLoaded())
+    m_record.loadAreas();
   return deleteIfEmpty();
 }
 
-HRESULT AnalysisSheetRecord::writeRecommendedLayout(const QStringList& rows, const QStringList& columns,
+HRESULT SheetRecordLayout::writeRecommendedLayout(const QStringList& rows, const QStringList& columns,
                                                     const std::vector<KRecommendDataField>& values)
 {
-  if (!m_owner)
+  if (!m_record.owner())
     return E_FAIL;
-  if (!m_pivotTable && FAILED(createOwnPivotTable()))
+  if (!m_record.pivotTable() && FAILED(createOwnPivotTable()))
     return E_FAIL;
   // An unknown row or column name keeps its place as an empty entry and fails the write.
   std::vector<KDataField*> rowFields, columnFields, valueFields;
   for (const QString& name : rows)
-    rowFields.push_back(m_owner->fields().findByName(name));
+    rowFields.push_back(m_record.owner()->fields().findByName(name));
   for (const QString& name : columns)
-    columnFields.push_back(m_owner->fields().findByName(name));
+    columnFields.push_back(m_record.owner()->fields().findByName(name));
   for (const KRecommendDataField& entry : values) {
-    KDataField* field = m_owner->fields().findByName(entry.name);
+    KDataField* field = m_record.owner()->fields().findByName(entry.name);
     if (!field)
       continue;
     if (auto* number = dynamic_cast<KNumberField*>(field))
@@ -310,18 +310,18 @@ HRESULT AnalysisSheetRecord::writeRecommendedLayout(const QStringList& rows, con
   return writeLayout(rowFields, columnFields, valueFields);
 }
 
-HRESULT AnalysisSheetRecord::deleteIfEmpty()
+HRESULT SheetRecordLayout::deleteIfEmpty()
 {
-  if (m_adopted || !m_pivotTable || !isEmpty())
+  if (m_record.isAdopted() || !m_record.pivotTable() || !m_record.isEmpty())
     return S_OK;
-  const HRESULT hr = deletePivotTable();
+  const HRESULT hr = m_record.deletePivotTable();
   return FAILED(hr) ? hr : S_OK;
 }
 
-void AnalysisSheetRecord::restoreBinding(IQsPivotTable* before)
+void SheetRecordLayout::restoreBinding(IQsPivotTable* before)
 {
-  if (m_pivotTable.get() == before)
+  if (m_record.pivotTable() == before)
     return;
-  bindPivotTable(before);
-  reloadAreas();
+  m_record.bindPivotTable(before);
+  m_record.reloadAreas();
 }
