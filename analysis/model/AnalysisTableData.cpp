@@ -44,6 +44,12 @@ AnalysisSheetRecord* AnalysisTableData::addSheetRecord(IKWorksheet* sheet)
   return m_records.back().get();
 }
 
+AnalysisSheetRecord* AnalysisTableData::addPivotRecord(IQsPivotTable* table)
+{
+  m_records.push_back(std::make_unique<AnalysisSheetRecord>(nullptr, table, this));
+  return m_records.back().get();
+}
+
 HRESULT AnalysisTableData::removeSheetRecords(IKWorksheet* sheet)
 {
   if (!sheet)

@@ -55,7 +55,7 @@ public:
   const std::vector<std::unique_ptr<AnalysisSheetRecord>>& records() const { return m_records; }
   // A record for a sheet, appended; the record is owned here.
   AnalysisSheetRecord* addSheetRecord(IKWorksheet* sheet);
-  // A record for an existing pivot table on its own sheet (analysis/pivot).
+  // A record for an existing pivot table on its own sheet.
   AnalysisSheetRecord* addPivotRecord(IQsPivotTable* table);
   // Destroys every record of the sheet. E_FAIL for a null sheet.
   HRESULT removeSheetRecords(IKWorksheet* sheet);

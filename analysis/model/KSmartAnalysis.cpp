@@ -5,7 +5,11 @@
 #include "RolledBackTransaction.h"
 #include "SheetNames.h"
 
+#include "analysis/apply/RecognitionResultApplier.h"
 #include "analysis/fieldmap/KFieldMap.h"
+#include "analysis/pivot/ExistingPivotBinder.h"
+#include "analysis/pivot/PivotBinding.h"
+#include "analysis/pivot/PivotEdits.h"
 #include "analysis/understand/KRecommendUnderstand.h"
 #include "analysis/understand/KUnderstand.h"
 #include "recognition/identify/HResultException.h"
@@ -754,4 +758,71 @@ bool KSmartAnalysis::isRecognizeStarted()
 void KSmartAnalysis::setRecognizeStarted(bool started)
 {
   m_recognizeStarted = started ? 1 : 0;
+}
+
+// --- helpers working on this analysis ---
+
+HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& tables)
+{
+  return RecognitionResultApplier(*this).apply(tables);
+}
+
+void KSmartAnalysis::bindPivotSource()
+{
+  ExistingPivotBinder(*this).bindPivotSource();
+}
+
+void KSmartAnalysis::adoptExistingPivots(const RANGE& source)
+{
+  ExistingPivotBinder(*this).adoptExistingPivots(source);
+}
+
+bool KSmartAnalysis::syncPivotTable()
+{
+  return PivotBinding(*this).syncPivotTable();
+}
+
+bool KSmartAnalysis::findReplacementPivot(IQsPivotTable** out)
+{
+  return PivotBinding(*this).findReplacementPivot(out);
+}
+
+HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
+{
+  return PivotBinding(*this).reloadPivotFields(changed);
+}
+
+bool KSmartAnalysis::isPivotModified()
+{
+  return PivotBinding(*this).isPivotModified();
+}
+
+HRESULT KSmartAnalysis::clearPivotModified()
+{
+  return PivotBinding(*this).clearPivotModified();
+}
+
+HRESULT KSmartAnalysis::addField(const QString& name, bool toPageArea, bool restoreSelection, bool notifyBookChanged)
+{
+  return PivotEdits(*this).addField(name, toPageArea, restoreSelection, notifyBookChanged);
+}
+
+HRESULT KSmartAnalysis::removeField(const QString& name, bool restoreSelection, bool notifyBookChanged)
+{
+  return PivotEdits(*this).removeField(name, restoreSelection, notifyBookChanged);
+}
+
+HRESULT KSmartAnalysis::replaceFields(const QStringList& names, bool restoreSelection, bool notifyBookChanged)
+{
+  return PivotEdits(*this).replaceFields(names, restoreSelection, notifyBookChanged);
+}
+
+HRESULT KSmartAnalysis::applyRecommendedLayout(const QString& chartName)
+{
+  return PivotEdits(*this).applyRecommendedLayout(chartName);
+}
+
+HRESULT KSmartAnalysis::refreshPivotTable()
+{
+  return PivotEdits(*this).refreshPivotTable();
 }

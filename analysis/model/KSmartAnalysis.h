@@ -120,51 +120,30 @@ public:
   void activateAnalysisSheet();
   bool isSheetSwitched() const { return m_sheetSwitched != 0; }
 
-  // Pivot tables already in the workbook (analysis/pivot/ExistingPivots.cpp).
-  // Once, at creation: when the origin sheet's selection lies in a pivot table over a
-  // plain range of one sheet, the analysis analyses that range.
+  // Pivot tables already in the workbook (ExistingPivotBinder). Once, at creation: when
+  // the origin sheet's selection lies in a pivot table over a plain range of one sheet, the
+  // analysis analyses that range.
   void bindPivotSource();
   // Every sheet's pivot table (the one at its selection when it has several) whose cache
   // source is exactly source gets a record.
   void adoptExistingPivots(const RANGE& source);
-  IQsPivotTable* pivotTable() const;
+  IQsPivotTable* pivotTable() const { return m_pivotTable.get(); }
 
-  // Binding (analysis/pivot/PivotBinding.cpp): a table of the current analysis sheet whose
-  // cache reads exactly the analysed range, A3 first, then the sheet's tables in order.
+  // Binding (PivotBinding): a table of the current analysis sheet whose cache reads exactly
+  // the analysed range, A3 first, then the sheet's tables in order.
   bool findReplacementPivot(IQsPivotTable** out);
 
 private:
+  // The helpers that work on this analysis's state.
+  friend class ExistingPivotBinder;
+  friend class PivotBinding;
+  friend class PivotEdits;
+  friend class RecognitionResultApplier;
+
   KDataField* fieldByName(const QString& name) const;
   // Tells the host that the source sheet's workbook changed.
   void notifyBookChanged();
   void notifyBookChangedOf(IKWorksheet* sheet);
-
-  // Runs work on the current record inside one undo transaction of its workbook with the
-  // writing flag set; a failure (or the host's status 0x20001) is rolled back. E_FAIL,
-  // with nothing written, when no transaction can be begun.
-  HRESULT writeInTransaction(const std::function<HRESULT(AnalysisSheetRecord&)>& work);
-  // A pick or removal of the named field: the analysis sheet to the front, the field found,
-  // a sheet made first when makesSheet, the edit in its transaction (the selection is kept
-  // only while the field graph is not shown), then the notification when asked for.
-  using FieldEdit = std::function<HRESULT(AnalysisSheetRecord& record, KDataField* field, bool keepSelection)>;
-  HRESULT editField(const QString& name, bool makesSheet, bool restoreSelection, bool notifyBookChanged,
-                    const FieldEdit& work);
-
-  // Applying a recognition result (analysis/apply/KSmartAnalysisApply.cpp).
-  HRESULT applyTable(const QJsonArray& tables, IQsWorkbook* book);
-  // The entry holding the origin sheet's selection, else the first well-formed one whose
-  // lines are not all hidden, else 0; -1 for none.
-  int chooseTable(const QJsonArray& tables);
-  // 0 with *range when the recognised area can be analysed where it stands (record then
-  // holds the area); 1 otherwise, with the check step reached. 0 without a range when the
-  // table has no clean table.
-  HRESULT checkTableInPlace(const QJsonObject& table, RANGE* record, IQsRange** range);
-  // 0 when the clean table describes a consistent area with a header row above its data;
-  // record then holds that area on the origin sheet.
-  HRESULT validateCleanTable(const QJsonObject& cleanTable, RANGE* record);
-  bool filterRegionIs(IQsRange* range);
-  void useTableInPlace(IQsRange* range);
-  HRESULT writeCleanCopy(const QJsonObject& table, IQsWorkbook* book);
 
   QsPtr<IQsAppLogic> m_appLogic;
   QsPtr<IKWorksheet> m_originSheet;

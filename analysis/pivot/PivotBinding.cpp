@@ -1,5 +1,5 @@
-// Keeping an analysis sheet record bound to a living pivot table: the binding check with
-// its replacement search, the reload the pages ask for, and the host's modified mark.
+#include "PivotBinding.h"
+
 #include "PivotCacheSource.h"
 #include "PivotCreation.h"
 
@@ -48,15 +48,15 @@ bool sameFieldOrder(const std::vector<KDataField*>& a, const std::vector<KDataFi
   return a == b;
 }
 
-bool KSmartAnalysis::syncPivotTable()
+bool PivotBinding::syncPivotTable()
 {
-  if (!m_tableData || !m_currentRecord || !m_appLogic)
+  if (!m_analysis.m_tableData || !m_analysis.m_currentRecord || !m_analysis.m_appLogic)
     return false;
-  AnalysisSheetRecord* record = m_currentRecord;
+  AnalysisSheetRecord* record = m_analysis.m_currentRecord;
   if (IQsPivotTable* table = record->pivotTable()) {
-    QsPtr<IQsPivotState> state = stateOf(m_appLogic.get(), table);
+    QsPtr<IQsPivotState> state = stateOf(m_analysis.m_appLogic.get(), table);
     if (state && state->isValid() != 0
-        && listsState(m_appLogic.get(), qsWorksheet(record->sheet()).get(), state.get()))
+        && listsState(m_analysis.m_appLogic.get(), qsWorksheet(record->sheet()).get(), state.get()))
       return false;
     record->rebindPivotTable(nullptr);
   }
@@ -66,27 +66,27 @@ bool KSmartAnalysis::syncPivotTable()
   return true;
 }
 
-bool KSmartAnalysis::findReplacementPivot(IQsPivotTable** out)
+bool PivotBinding::findReplacementPivot(IQsPivotTable** out)
 {
   if (!out)
     return false;
   *out = nullptr;
-  QsPtr<IQsWorksheet> sheet = m_currentRecord ? qsWorksheet(m_currentRecord->sheet()) : QsPtr<IQsWorksheet>();
-  if (!sheet || sheet->isDisposed() != 0 || !m_tableData || isDisposedSheet(m_tableData->sourceSheet())
-      || !m_tableData->sourceRange())
+  QsPtr<IQsWorksheet> sheet = m_analysis.m_currentRecord ? qsWorksheet(m_analysis.m_currentRecord->sheet()) : QsPtr<IQsWorksheet>();
+  if (!sheet || sheet->isDisposed() != 0 || !m_analysis.m_tableData || isDisposedSheet(m_analysis.m_tableData->sourceSheet())
+      || !m_analysis.m_tableData->sourceRange())
     return false;
   const BookLimits* limits = limitsOfSheet(sheet.get());
   if (!limits)
     return false;
   RANGE source = sheetRecord(limits);
   try {
-    rangeToRecord(m_tableData->sourceRange(), source);
+    rangeToRecord(m_analysis.m_tableData->sourceRange(), source);
   } catch (const HResultException&) {
     return false;
   }
   const auto isOwn = [&](IQsPivotTable* table) {
     RANGE cached;
-    return table && cacheSourceRecord(m_appLogic.get(), table, limits, cached) && sameRange(cached, source);
+    return table && cacheSourceRecord(m_analysis.m_appLogic.get(), table, limits, cached) && sameRange(cached, source);
   };
   // The add-on's own place first; a book too small for A3 only skips it.
   try {
@@ -115,9 +115,9 @@ bool KSmartAnalysis::findReplacementPivot(IQsPivotTable** out)
   return false;
 }
 
-HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
+HRESULT PivotBinding::reloadPivotFields(bool* changed)
 {
-  if (!m_currentRecord) {
+  if (!m_analysis.m_currentRecord) {
     if (changed)
       *changed = true;
     return S_FALSE;
@@ -127,7 +127,7 @@ HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
       *changed = true;
     return S_OK;
   }
-  AnalysisSheetRecord* record = m_currentRecord;
+  AnalysisSheetRecord* record = m_analysis.m_currentRecord;
   const std::vector<KDataField*> rows = record->rows(), columns = record->columns(), values = record->values(),
                                  filters = record->filters();
   record->reloadAreas();
@@ -135,22 +135,22 @@ HRESULT KSmartAnalysis::reloadPivotFields(bool* changed)
     *changed = !sameFieldOrder(rows, record->rows()) || !sameFieldOrder(columns, record->columns())
                || !sameFieldOrder(values, record->values()) || !sameFieldOrder(filters, record->filters());
   // Another sheet's lists may look the same: the switch itself is the change.
-  if (m_sheetSwitched && changed)
+  if (m_analysis.m_sheetSwitched && changed)
     *changed = true;
-  m_sheetSwitched = 0;
+  m_analysis.m_sheetSwitched = 0;
   return S_OK;
 }
 
-bool KSmartAnalysis::isPivotModified()
+bool PivotBinding::isPivotModified()
 {
-  QsPtr<IQsPivotState> state = m_currentRecord ? stateOf(m_appLogic.get(), m_currentRecord->pivotTable())
+  QsPtr<IQsPivotState> state = m_analysis.m_currentRecord ? stateOf(m_analysis.m_appLogic.get(), m_analysis.m_currentRecord->pivotTable())
                                                : QsPtr<IQsPivotState>();
   return state && state->isModified(1);
 }
 
-HRESULT KSmartAnalysis::clearPivotModified()
+HRESULT PivotBinding::clearPivotModified()
 {
-  QsPtr<IQsPivotState> state = m_currentRecord ? stateOf(m_appLogic.get(), m_currentRecord->pivotTable())
+  QsPtr<IQsPivotState> state = m_analysis.m_currentRecord ? stateOf(m_analysis.m_appLogic.get(), m_analysis.m_currentRecord->pivotTable())
                                                : QsPtr<IQsPivotState>();
   if (!state)
     return E_FAIL;

@@ -1,5 +1,5 @@
-// The pivot edits the pages and the refresh command ask of an analysis: each page edit
-// that writes is one undo step of the analysis sheet's workbook.
+#include "PivotEdits.h"
+
 #include "analysis/model/KSmartAnalysis.h"
 #include "analysis/understand/KRecommendChart.h"
 #include "analysis/understand/KRecommendUnderstand.h"
@@ -19,23 +19,23 @@ HRESULT failureOf(const HResultException& error)
 
 } // namespace
 
-HRESULT KSmartAnalysis::writeInTransaction(const std::function<HRESULT(AnalysisSheetRecord&)>& work)
+HRESULT PivotEdits::writeInTransaction(const std::function<HRESULT(AnalysisSheetRecord&)>& work)
 {
-  AnalysisSheetRecord* record = m_currentRecord;
+  AnalysisSheetRecord* record = m_analysis.m_currentRecord;
   QsPtr<IQsWorkbook> book = record ? workbookOfSheet(record->sheet()) : QsPtr<IQsWorkbook>();
   QsPtr<IQsUndoTransaction> transaction;
   // Without a transaction a failed edit could not be taken back: write nothing.
   if (!book || FAILED(book->getUndoTransaction(transaction.put())) || !transaction || FAILED(transaction->begin(1)))
     return E_FAIL;
   QsPtr<IQsPivotTable> before = QsPtr<IQsPivotTable>::share(record->pivotTable());
-  m_writing = 1;
+  m_analysis.m_writing = 1;
   HRESULT hr = E_FAIL;
   try {
     hr = work(*record);
   } catch (const HResultException& error) {
     hr = failureOf(error);
   }
-  m_writing = 0;
+  m_analysis.m_writing = 0;
   if (FAILED(hr) || hr == kRolledBackStatus) {
     transaction->rollback();
     record->restoreBinding(before.get());
@@ -45,32 +45,32 @@ HRESULT KSmartAnalysis::writeInTransaction(const std::function<HRESULT(AnalysisS
   return hr;
 }
 
-HRESULT KSmartAnalysis::editField(const QString& name, bool makesSheet, bool restoreSelection, bool notifyBookChanged,
+HRESULT PivotEdits::editField(const QString& name, bool makesSheet, bool restoreSelection, bool notifyBookChanged,
                                   const FieldEdit& work)
 {
-  if (!m_tableData)
+  if (!m_analysis.m_tableData)
     return S_FALSE;
-  activateAnalysisSheet();
-  KDataField* field = fieldByName(name);
+  m_analysis.activateAnalysisSheet();
+  KDataField* field = m_analysis.fieldByName(name);
   if (!field)
     return E_FAIL;
-  if (!m_currentRecord) {
+  if (!m_analysis.m_currentRecord) {
     if (!makesSheet)
       return S_FALSE;
-    const HRESULT made = newAnalysisSheet();
+    const HRESULT made = m_analysis.newAnalysisSheet();
     // The page shows 1 as success: a pick without its sheet is a failure.
-    if (!m_currentRecord)
+    if (!m_analysis.m_currentRecord)
       return FAILED(made) ? made : E_FAIL;
   }
-  const bool keepSelection = restoreSelection && !isFieldGraphShown();
+  const bool keepSelection = restoreSelection && !m_analysis.isFieldGraphShown();
   const HRESULT hr =
     writeInTransaction([&](AnalysisSheetRecord& record) { return work(record, field, keepSelection); });
   if (notifyBookChanged)
-    notifyBookChangedOf(analysisSheet());
+    m_analysis.notifyBookChangedOf(m_analysis.analysisSheet());
   return hr;
 }
 
-HRESULT KSmartAnalysis::addField(const QString& name, bool toPageArea, bool restoreSelection, bool notifyBookChanged)
+HRESULT PivotEdits::addField(const QString& name, bool toPageArea, bool restoreSelection, bool notifyBookChanged)
 {
   try {
     return editField(name, true, restoreSelection, notifyBookChanged,
@@ -82,7 +82,7 @@ HRESULT KSmartAnalysis::addField(const QString& name, bool toPageArea, bool rest
   }
 }
 
-HRESULT KSmartAnalysis::removeField(const QString& name, bool restoreSelection, bool notifyBookChanged)
+HRESULT PivotEdits::removeField(const QString& name, bool restoreSelection, bool notifyBookChanged)
 {
   try {
     return editField(name, false, restoreSelection, notifyBookChanged,
@@ -94,31 +94,31 @@ HRESULT KSmartAnalysis::removeField(const QString& name, bool restoreSelection, 
   }
 }
 
-HRESULT KSmartAnalysis::replaceFields(const QStringList& names, bool restoreSelection, bool notifyBookChanged)
+HRESULT PivotEdits::replaceFields(const QStringList& names, bool restoreSelection, bool notifyBookChanged)
 {
-  if (!m_tableData)
+  if (!m_analysis.m_tableData)
     return S_FALSE;
   try {
-    activateAnalysisSheet();
-    if (!m_currentRecord)
+    m_analysis.activateAnalysisSheet();
+    if (!m_analysis.m_currentRecord)
       return S_FALSE;
     std::vector<KDataField*> fields;
     for (const QString& name : names)
-      if (KDataField* field = fieldByName(name))
+      if (KDataField* field = m_analysis.fieldByName(name))
         fields.push_back(field);
     // Replacing runs outside an undo transaction of its own.
-    const HRESULT hr = m_currentRecord->layOutFields(fields, restoreSelection);
+    const HRESULT hr = m_analysis.m_currentRecord->layOutFields(fields, restoreSelection);
     if (notifyBookChanged && SUCCEEDED(hr))
-      notifyBookChangedOf(analysisSheet());
+      m_analysis.notifyBookChangedOf(m_analysis.analysisSheet());
     return hr;
   } catch (const HResultException& error) {
     return failureOf(error);
   }
 }
 
-HRESULT KSmartAnalysis::applyRecommendedLayout(const QString& chartName)
+HRESULT PivotEdits::applyRecommendedLayout(const QString& chartName)
 {
-  KRecommendUnderstand* recommendations = m_tableData ? m_tableData->recommendations() : nullptr;
+  KRecommendUnderstand* recommendations = m_analysis.m_tableData ? m_analysis.m_tableData->recommendations() : nullptr;
   if (!recommendations)
     return E_FAIL;
   try {
@@ -126,37 +126,37 @@ HRESULT KSmartAnalysis::applyRecommendedLayout(const QString& chartName)
     const KRecommendChart* part = recommendations->findRecommendation(chartName);
     if (!part)
       return E_FAIL;
-    if (FAILED(newAnalysisSheet()) || !m_currentRecord)
+    if (FAILED(m_analysis.newAnalysisSheet()) || !m_analysis.m_currentRecord)
       return E_FAIL;
     QStringList rows, columns;
     std::vector<KRecommendDataField> values;
     part->pivotLayout(rows, columns, values);
     const HRESULT hr = writeInTransaction(
       [&](AnalysisSheetRecord& record) { return record.writeRecommendedLayout(rows, columns, values); });
-    notifyBookChangedOf(analysisSheet());
+    m_analysis.notifyBookChangedOf(m_analysis.analysisSheet());
     return hr;
   } catch (const HResultException& error) {
     return failureOf(error);
   }
 }
 
-HRESULT KSmartAnalysis::refreshPivotTable()
+HRESULT PivotEdits::refreshPivotTable()
 {
-  if (!m_currentRecord)
+  if (!m_analysis.m_currentRecord)
     return S_FALSE;
-  IQsPivotTable* table = m_currentRecord->pivotTable();
+  IQsPivotTable* table = m_analysis.m_currentRecord->pivotTable();
   if (!table)
     return E_FAIL;
   try {
-    if (!m_currentRecord->areasLoaded())
-      m_currentRecord->loadAreas();
+    if (!m_analysis.m_currentRecord->areasLoaded())
+      m_analysis.m_currentRecord->loadAreas();
     QsPtr<IQsPivotCache> cache;
     HRESULT hr = table->getPivotCache(cache.put());
     if (FAILED(hr) || !cache)
       return FAILED(hr) ? hr : E_FAIL;
     if (FAILED(hr = cache->refresh()))
       return hr;
-    m_currentRecord->reloadAreas();
+    m_analysis.m_currentRecord->reloadAreas();
     return S_OK;
   } catch (const HResultException& error) {
     return failureOf(error);

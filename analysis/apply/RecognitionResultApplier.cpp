@@ -1,12 +1,11 @@
-// Applying a recognition result to an analysis: the choice of the table, the check whether
-// it can be analysed where it stands, the cleaned copy otherwise, and the model.
-#include "analysis/model/KSmartAnalysis.h"
+#include "RecognitionResultApplier.h"
 
 #include "CleanTableWriter.h"
 #include "RecordRange.h"
 #include "TableMeasures.h"
 
 #include "analysis/datamining/TableAnalysisReader.h"
+#include "analysis/model/KSmartAnalysis.h"
 #include "analysis/model/RolledBackTransaction.h"
 #include "analysis/pivot/PivotCreation.h"
 #include "analysis/report/ReportCells.h"
@@ -185,16 +184,16 @@ bool headerCellsFilled(IQsRange* range, int count)
 
 } // namespace
 
-HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& tables)
+HRESULT RecognitionResultApplier::apply(const QJsonArray& tables)
 {
-  QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
-  if (m_tableData || !origin || origin->isDisposed())
+  QsPtr<IQsWorksheet> origin = qsWorksheet(m_analysis.m_originSheet.get());
+  if (m_analysis.m_tableData || !origin || origin->isDisposed())
     return E_FAIL;
   QsPtr<IQsWorkbook> book = workbookOfSheet(origin.get());
   if (!book)
     return E_FAIL;
   // A result is applied once: from here every later application fails, also when this one does.
-  m_tableData = std::make_unique<AnalysisTableData>(nullptr, nullptr, book.get());
+  m_analysis.m_tableData = std::make_unique<AnalysisTableData>(nullptr, nullptr, book.get());
   if (tables.isEmpty())
     return E_FAIL;
   try {
@@ -206,10 +205,10 @@ HRESULT KSmartAnalysis::applyRecognizeResult(const QJsonArray& tables)
   }
 }
 
-HRESULT KSmartAnalysis::applyTable(const QJsonArray& tables, IQsWorkbook* book)
+HRESULT RecognitionResultApplier::applyTable(const QJsonArray& tables, IQsWorkbook* book)
 {
-  m_tableCount = tables.size();
-  const int index = (tables.size() < 2 || m_pivotSource) ? 0 : chooseTable(tables);
+  m_analysis.m_tableCount = tables.size();
+  const int index = (tables.size() < 2 || m_analysis.m_pivotSource) ? 0 : chooseTable(tables);
   const QJsonObject table = tables.at(std::max(index, 0)).toObject();
 
   QsPtr<IQsCoreBook> coreBook;
@@ -217,42 +216,42 @@ HRESULT KSmartAnalysis::applyTable(const QJsonArray& tables, IQsWorkbook* book)
     return E_FAIL;
   RANGE record = sheetRecord(coreBook->getLimits());
 
-  if (!m_pivotSource) {
+  if (!m_analysis.m_pivotSource) {
     QsPtr<IQsRange> range;
     if (checkTableInPlace(table, &record, range.put()) == S_OK && range) {
       useTableInPlace(range.get());
-      adoptExistingPivots(record);
+      m_analysis.adoptExistingPivots(record);
     } else {
       const HRESULT hr = writeCleanCopy(table, book);
       if (FAILED(hr))
         return hr;
     }
-  } else if (m_sourceSheet && m_sourceRange) {
-    m_tableData->setRowCount(dataRowCount(m_sourceRange.get()));
-    m_tableData->setCellCount(nonEmptyCellCount(m_sourceSheet.get(), m_sourceRange.get()));
-    m_tableData->setSource(m_sourceSheet.get(), m_sourceRange.get());
-    if (QsPtr<IQsWorksheet> source = qsWorksheet(m_sourceSheet.get())) {
+  } else if (m_analysis.m_sourceSheet && m_analysis.m_sourceRange) {
+    m_analysis.m_tableData->setRowCount(dataRowCount(m_analysis.m_sourceRange.get()));
+    m_analysis.m_tableData->setCellCount(nonEmptyCellCount(m_analysis.m_sourceSheet.get(), m_analysis.m_sourceRange.get()));
+    m_analysis.m_tableData->setSource(m_analysis.m_sourceSheet.get(), m_analysis.m_sourceRange.get());
+    if (QsPtr<IQsWorksheet> source = qsWorksheet(m_analysis.m_sourceSheet.get())) {
       source->fillRangeRecord(&record);
-      rangeToRecord(m_sourceRange.get(), record);
+      rangeToRecord(m_analysis.m_sourceRange.get(), record);
     }
-    adoptExistingPivots(record);
+    m_analysis.adoptExistingPivots(record);
   }
 
-  if (m_pivotSource && !m_tableData->records().empty())
-    selectAnalysisSheet(m_originSheet.get());
+  if (m_analysis.m_pivotSource && !m_analysis.m_tableData->records().empty())
+    m_analysis.selectAnalysisSheet(m_analysis.m_originSheet.get());
   // A table object without columns leaves an analysis without fields; that is no failure.
-  readTableAnalysis(*m_tableData, table);
+  readTableAnalysis(*m_analysis.m_tableData, table);
   notifyWorkbookChanged(book);
   return S_OK;
 }
 
-int KSmartAnalysis::chooseTable(const QJsonArray& tables)
+int RecognitionResultApplier::chooseTable(const QJsonArray& tables)
 {
   if (tables.isEmpty())
     return -1;
-  QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
+  QsPtr<IQsWorksheet> origin = qsWorksheet(m_analysis.m_originSheet.get());
   QsPtr<IQsCoreSheet> core = coreSheetOf(origin.get());
-  if (tables.size() == 1 || m_pivotSource || !origin || !core)
+  if (tables.size() == 1 || m_analysis.m_pivotSource || !origin || !core)
     return 0;
   QsPtr<IQsRangeSelection> selection;
   int areas = 0;
@@ -289,24 +288,24 @@ int KSmartAnalysis::chooseTable(const QJsonArray& tables)
   return firstUsable >= 0 ? firstUsable : 0;
 }
 
-HRESULT KSmartAnalysis::checkTableInPlace(const QJsonObject& table, RANGE* record, IQsRange** range)
+HRESULT RecognitionResultApplier::checkTableInPlace(const QJsonObject& table, RANGE* record, IQsRange** range)
 {
   const QJsonValue cleanValue = table.value(QLatin1String("cleanTable"));
   if (!cleanValue.isObject())
     return S_OK;
   const QJsonObject clean = cleanValue.toObject();
 
-  m_checkStep = 1;
+  m_analysis.m_checkStep = 1;
   const QJsonValue errors = clean.value(QLatin1String("proofErrorCount"));
   if (errors.isUndefined() || errors.toInt(0) >= 1)
     return S_FALSE;
 
-  m_checkStep = 2;
+  m_analysis.m_checkStep = 2;
   if (validateCleanTable(clean, record) != S_OK)
     return S_FALSE;
 
-  m_checkStep = 3;
-  QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
+  m_analysis.m_checkStep = 3;
+  QsPtr<IQsWorksheet> origin = qsWorksheet(m_analysis.m_originSheet.get());
   if (!origin || !range)
     return S_FALSE;
   QsPtr<IQsRange> area;
@@ -315,28 +314,28 @@ HRESULT KSmartAnalysis::checkTableInPlace(const QJsonObject& table, RANGE* recor
       || merged.get().boolVal != VARIANT_FALSE)
     return S_FALSE;
 
-  m_checkStep = 4;
+  m_analysis.m_checkStep = 4;
   if (inPivotTable(area.get()))
     return S_FALSE;
 
-  m_checkStep = 5;
+  m_analysis.m_checkStep = 5;
   if (!headerCellsFilled(area.get(), record->colLast - record->colFirst + 1))
     return S_FALSE;
 
-  m_checkStep = 6;
+  m_analysis.m_checkStep = 6;
   if (!filterRegionIs(area.get()))
     return S_FALSE;
 
-  m_checkStep = 0;
+  m_analysis.m_checkStep = 0;
   *range = area.detach();
   return S_OK;
 }
 
 // The filter region the area would have (its list object's, else the sheet's AutoFilter,
 // made on the area when the sheet has none) is the area itself. Nothing of the probe stays.
-bool KSmartAnalysis::filterRegionIs(IQsRange* range)
+bool RecognitionResultApplier::filterRegionIs(IQsRange* range)
 {
-  QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
+  QsPtr<IQsWorksheet> origin = qsWorksheet(m_analysis.m_originSheet.get());
   QsPtr<IQsCoreSheet> core = coreSheetOf(origin.get());
   QsPtr<IQsWorkbook> book = workbookOfSheet(origin.get());
   RolledBackTransaction probe(book.get());
@@ -370,7 +369,7 @@ bool KSmartAnalysis::filterRegionIs(IQsRange* range)
   return sameRecord(filtered, own);
 }
 
-HRESULT KSmartAnalysis::validateCleanTable(const QJsonObject& cleanTable, RANGE* record)
+HRESULT RecognitionResultApplier::validateCleanTable(const QJsonObject& cleanTable, RANGE* record)
 {
   const QJsonArray columns = cleanTable.value(QLatin1String("columnList")).toArray();
   if (columns.isEmpty() || !record)
@@ -388,7 +387,7 @@ HRESULT KSmartAnalysis::validateCleanTable(const QJsonObject& cleanTable, RANGE*
     return S_FALSE;
   try {
     RANGE area = *record;
-    RangeSetter::setSheet(area, sheetIndexOrZero(qsWorksheet(m_originSheet.get()).get()));
+    RangeSetter::setSheet(area, sheetIndexOrZero(qsWorksheet(m_analysis.m_originSheet.get()).get()));
     RangeSetter::setRows(area, int(a - 1), int(c));
     RangeSetter::setColumns(area, int(b), int(d));
     *record = area;
@@ -399,21 +398,21 @@ HRESULT KSmartAnalysis::validateCleanTable(const QJsonObject& cleanTable, RANGE*
   return S_OK;
 }
 
-void KSmartAnalysis::useTableInPlace(IQsRange* range)
+void RecognitionResultApplier::useTableInPlace(IQsRange* range)
 {
   const int rows = dataRowCount(range);
-  const int cells = nonEmptyCellCount(m_originSheet.get(), range);
-  m_sourceSheet = m_originSheet;
-  m_sourceRange = QsPtr<IQsRange>::share(range);
-  m_tableData->setSource(m_originSheet.get(), range);
-  m_tableData->setRowCount(rows);
-  m_tableData->setCellCount(cells);
+  const int cells = nonEmptyCellCount(m_analysis.m_originSheet.get(), range);
+  m_analysis.m_sourceSheet = m_analysis.m_originSheet;
+  m_analysis.m_sourceRange = QsPtr<IQsRange>::share(range);
+  m_analysis.m_tableData->setSource(m_analysis.m_originSheet.get(), range);
+  m_analysis.m_tableData->setRowCount(rows);
+  m_analysis.m_tableData->setCellCount(cells);
 }
 
-HRESULT KSmartAnalysis::writeCleanCopy(const QJsonObject& table, IQsWorkbook* book)
+HRESULT RecognitionResultApplier::writeCleanCopy(const QJsonObject& table, IQsWorkbook* book)
 {
   finishPendingOperation(book);
-  QsPtr<IQsWorksheet> origin = qsWorksheet(m_originSheet.get());
+  QsPtr<IQsWorksheet> origin = qsWorksheet(m_analysis.m_originSheet.get());
   const int index = sheetIndexOrZero(origin.get());
   BStr name;
   origin->getName(name.put());
@@ -421,29 +420,29 @@ HRESULT KSmartAnalysis::writeCleanCopy(const QJsonObject& table, IQsWorkbook* bo
   UndoStep transaction(book);
   if (!transaction.isOpen())
     return E_FAIL;
-  const int pendingBefore = m_newSheetPending;
-  m_newSheetPending = 1;
+  const int pendingBefore = m_analysis.m_newSheetPending;
+  m_analysis.m_newSheetPending = 1;
   CleanTableCopy copy;
   HRESULT hr = S_OK;
   {
     BookBatch batch(book);
-    hr = m_tableData->writeCleanTable(index, name.toQString(), table, m_listener.get(), copy);
+    hr = m_analysis.m_tableData->writeCleanTable(index, name.toQString(), table, m_analysis.m_listener.get(), copy);
   }
   // The user left meanwhile: the copy would belong to no analysis.
-  if (SUCCEEDED(hr) && m_exited)
+  if (SUCCEEDED(hr) && m_analysis.m_exited)
     hr = E_ABORT;
   if (SUCCEEDED(hr))
     hr = transaction.commit();
   if (FAILED(hr)) {
     transaction.rollback();
-    m_newSheetPending = pendingBefore;
+    m_analysis.m_newSheetPending = pendingBefore;
     return hr;
   }
-  m_sourceSheet = QsPtr<IKWorksheet>::share(copy.sheet.get());
-  m_sourceRange = copy.range;
-  m_tableData->setSource(copy.sheet.get(), copy.range.get());
-  m_tableData->setRowCount(copy.rowCount);
-  m_tableData->setCellCount(copy.cellCount);
-  m_cleanedCopy = 1;
+  m_analysis.m_sourceSheet = QsPtr<IKWorksheet>::share(copy.sheet.get());
+  m_analysis.m_sourceRange = copy.range;
+  m_analysis.m_tableData->setSource(copy.sheet.get(), copy.range.get());
+  m_analysis.m_tableData->setRowCount(copy.rowCount);
+  m_analysis.m_tableData->setCellCount(copy.cellCount);
+  m_analysis.m_cleanedCopy = 1;
   return S_OK;
 }
