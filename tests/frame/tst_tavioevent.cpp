@@ -1,6 +1,8 @@
 // The controller's custom events: fixed types, priority-0 posting, and the payload's
 // reference held until the event is gone, whether it ran or was dropped with its receiver.
 
+#include "HostDocuments.h"
+
 #include "frame/TavioEvent.h"
 
 #include <hostshell/HostTestMain.h>
@@ -30,11 +32,6 @@ public:
   QList<int> seen;
   ULONG payloadRefs = 0;
 };
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
 
 } // namespace
 

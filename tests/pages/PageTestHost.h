@@ -2,6 +2,8 @@
 // What the page tests ask of the stand-in host: its documents, a window's active sheet, the
 // page-host setting, and a page widget whose page has loaded.
 
+#include "HostDocuments.h"
+
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/SmartchartPageUrls.h"
 
@@ -17,19 +19,6 @@
 #include <QTest>
 
 #include <memory>
-
-inline QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
-inline QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
-{
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = window->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
 
 // A null value removes the setting.
 inline void setPageHost(const QString& value)

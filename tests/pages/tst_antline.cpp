@@ -3,6 +3,7 @@
 // and what the user sees (screenshots of the styles and of two animation steps).
 
 #include "AreaRecord.h"
+#include "HostDocuments.h"
 #include "PaneScreens.h"
 #include "ShownWindow.h"
 
@@ -23,11 +24,6 @@
 #include <memory>
 
 namespace {
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
 
 // Counts the paint events a widget receives, without taking them.
 class PaintCounter : public QObject

@@ -1,6 +1,8 @@
 // Chart web shapes inside the stand-in host: the page address from the settings, the
 // application names that may make them, the two properties and the binding to the selected
 // range, the one selected chart shape of a window, and the refresh that tells a change.
+#include "HostDocuments.h"
+
 #include "pages/KSmartChartWebShape.h"
 
 #include <hostshell/HostTestMain.h>
@@ -29,11 +31,6 @@ void setSetting(const QString& key, const QString& value)
     settings.remove(key);
   else
     settings.setValue(key, value);
-}
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
 }
 
 QString propertyOf(IKWebExtension* web, const QString& name)

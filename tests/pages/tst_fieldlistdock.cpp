@@ -4,6 +4,7 @@
 // recognition, the overlay's geometry and theme handling, and what a user sees.
 
 #include "FakeAnalysis.h"
+#include "HostDocuments.h"
 #include "PaneScreens.h"
 
 #include "frame/KxSmartChartWndSkin.h"
@@ -47,24 +48,6 @@ void setPageHost(const QString& value)
   KPluginsSettings settings;
   settings.beginGroup(QStringLiteral("tavio"));
   settings.setValue(QStringLiteral("pageHost"), value);
-}
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
-QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
-{
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = window->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
-
-QList<KDcInfoC::Event> eventsNamed(const QString& name)
-{
-  return Host::instance()->usageEvents()->events(name);
 }
 
 Props withoutVersion(Props props)

@@ -51,16 +51,6 @@ active
 sheet Other
 )";
 
-QList<KDcInfoC::Event> eventsNamed(const QString& name, const QString& key = QString(), const QString& value = QString())
-{
-  QList<KDcInfoC::Event> out;
-  for (const KDcInfoC::Event& event : Host::instance()->usageEvents()->events(name)) {
-    if (key.isEmpty() || event.props.value(key) == value)
-      out << event;
-  }
-  return out;
-}
-
 QString message(const KxPageAnswer& answer)
 {
   return QString::fromStdString(answer.result["msg"].asString());

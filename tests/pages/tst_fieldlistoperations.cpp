@@ -22,15 +22,6 @@ namespace {
 
 const char* const kNoAnalysis = "analysis object is null, make sure you have start a analysis.";
 
-QsPtr<IKWorksheet> sheetAt(IQsWorkbook* book, int index0)
-{
-  QsPtr<IQsSheets> sheets;
-  QsPtr<IQsWorksheet> sheet;
-  if (SUCCEEDED(book->getWorksheets(sheets.put())) && sheets)
-    sheets->sheetAt(index0, sheet.put());
-  return qs_cast<IKWorksheet>(sheet.get());
-}
-
 QJsonObject regionJson()
 {
   return QJsonObject{{"name", "Region"},
@@ -133,8 +124,8 @@ private slots:
     m_book = documents()->openWorkbook(
       QStringLiteral("book Sales\nsheet Data\n| Region | Amount |\n| north | 10 |\nsheet Report\nsheet Other\n"), &error);
     QVERIFY2(m_book, qPrintable(error));
-    m_data = sheetAt(m_book.get(), 0);
-    m_report = sheetAt(m_book.get(), 1);
+    m_data = qs_cast<IKWorksheet>(sheetAt(m_book.get(), 0).get());
+    m_report = qs_cast<IKWorksheet>(sheetAt(m_book.get(), 1).get());
     QVERIFY(m_data && m_report);
   }
 

@@ -3,6 +3,7 @@
 // node of it, with their failure texts.
 
 #include "FakeAnalysis.h"
+#include "HostDocuments.h"
 
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/SmartchartPageUrls.h"
@@ -25,14 +26,6 @@
 #include <memory>
 
 namespace {
-
-QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
-{
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = window->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
 
 // An analysis whose model answers are set by the test.
 class ModelAnalysis : public FakeSmartAnalysis

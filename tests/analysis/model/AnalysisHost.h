@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in host with workbooks typed in cell by cell, for the analysis model's tests.
 
+#include "SheetAccess.h"
+
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
 #include <qsom/IQsRange.h>
@@ -20,13 +22,7 @@ public:
   QsHost* host() const { return m_host; }
   IKApplication* app() const { return m_app.get(); }
 
-  static QString cellName(int row0, int col0)
-  {
-    QString letters;
-    for (int c = col0 + 1; c > 0; c = (c - 1) / 26)
-      letters.prepend(QChar('A' + (c - 1) % 26));
-    return letters + QString::number(row0 + 1);
-  }
+  static QString cellName(int row0, int col0) { return ::cellName(row0, col0); }
 
   // A workbook whose first sheet holds rows from A1 on ("" leaves a cell empty).
   QsPtr<IQsWorkbook> book(const QList<QStringList>& rows, int sheetCount = 1, const QString& name = QString())
@@ -42,31 +38,10 @@ public:
     return wb;
   }
 
-  static QsPtr<IQsWorksheet> sheet(IQsWorkbook* wb, int index0)
-  {
-    QsPtr<IQsSheets> sheets;
-    QsPtr<IQsWorksheet> out;
-    if (wb && SUCCEEDED(wb->getWorksheets(sheets.put())) && sheets)
-      sheets->sheetAt(index0, out.put());
-    return out;
-  }
-
-  static int sheetCount(IQsWorkbook* wb)
-  {
-    QsPtr<IQsSheets> sheets;
-    int count = 0;
-    if (wb && SUCCEEDED(wb->getWorksheets(sheets.put())) && sheets)
-      sheets->count(&count);
-    return count;
-  }
-
-  static QString sheetName(IQsWorksheet* sheet)
-  {
-    BStr name;
-    if (sheet)
-      sheet->getName(name.put());
-    return name.toQString();
-  }
+  static QsPtr<IQsWorksheet> sheet(IQsWorkbook* wb, int index0) { return sheetAt(wb, index0); }
+  // 0 when the sheets cannot be read.
+  static int sheetCount(IQsWorkbook* wb) { return qMax(0, ::sheetCount(wb)); }
+  static QString sheetName(IQsWorksheet* sheet) { return ::sheetName(sheet); }
 
   static QsPtr<IQsWorksheet> activeSheet(IQsWorkbook* wb)
   {
@@ -79,16 +54,7 @@ public:
   // The block of cells r1:c1..r2:c2 (0-based, inclusive).
   static QsPtr<IQsRange> range(IQsWorksheet* sheet, int r1, int c1, int r2, int c2)
   {
-    RANGE record;
-    QsPtr<IQsRange> out;
-    if (!sheet || FAILED(sheet->fillRangeRecord(&record)))
-      return out;
-    record.rowFirst = r1;
-    record.rowLast = r2;
-    record.colFirst = c1;
-    record.colLast = c2;
-    sheet->rangeOfRecord(record, out.put());
-    return out;
+    return rangeOf(sheet, r1, c1, r2, c2);
   }
 
 private:

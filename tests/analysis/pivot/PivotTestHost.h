@@ -7,6 +7,8 @@
 #include "analysis/model/KDateField.h"
 #include "analysis/model/KStringField.h"
 
+#include "SheetAccess.h"
+
 #include <oleaut/oleholders.h>
 #include <oleaut/qsptr.h>
 #include <qsom/IQsPivot.h>
@@ -51,39 +53,17 @@ public:
 
   QsHost* host() const { return m_host; }
 
-  QsPtr<IQsWorksheet> sheet(int index0) const
-  {
-    QsPtr<IQsSheets> sheets;
-    QsPtr<IQsWorksheet> out;
-    if (book && SUCCEEDED(book->getWorksheets(sheets.put())) && sheets)
-      sheets->sheetAt(index0, out.put());
-    return out;
-  }
+  QsPtr<IQsWorksheet> sheet(int index0) const { return sheetAt(book.get(), index0); }
 
   static RANGE record(IQsWorksheet* sheet, int r1, int c1, int r2, int c2)
   {
-    RANGE rec;
-    sheet->fillRangeRecord(&rec);
-    rec.rowFirst = r1;
-    rec.rowLast = r2;
-    rec.colFirst = c1;
-    rec.colLast = c2;
-    return rec;
+    return recordOf(sheet, r1, c1, r2, c2);
   }
-
   static QsPtr<IQsRange> range(IQsWorksheet* sheet, int r1, int c1, int r2, int c2)
   {
-    QsPtr<IQsRange> out;
-    sheet->rangeOfRecord(record(sheet, r1, c1, r2, c2), out.put());
-    return out;
+    return rangeOf(sheet, r1, c1, r2, c2);
   }
-
-  static QString text(IQsWorksheet* sheet, int r, int c)
-  {
-    BStr t;
-    QsPtr<IQsRange> cell = range(sheet, r, c, r, c);
-    return cell && SUCCEEDED(cell->getText(t.put())) ? t.toQString() : QStringLiteral("<fail>");
-  }
+  static QString text(IQsWorksheet* sheet, int r, int c) { return cellText(sheet, r, c); }
 
   // The analysed table A1:D6 of "Data".
   QsPtr<IQsRange> source() const { return range(data.get(), 0, 0, 5, 3); }

@@ -4,6 +4,7 @@
 
 #include "analysis/understand/KReportPart.h"
 
+#include "SheetAccess.h"
 #include "VariantArrays.h"
 
 #include <oleaut/oleholders.h>
@@ -137,11 +138,7 @@ public:
     return at;
   }
 
-  static QString sheetName(IQsWorksheet* sheet)
-  {
-    BStr name;
-    return sheet && SUCCEEDED(sheet->getName(name.put())) ? name.toQString() : QString();
-  }
+  static QString sheetName(IQsWorksheet* sheet) { return ::sheetName(sheet); }
 
   static QsPtr<IQsRange> cell(IQsWorksheet* sheet, int row, int col)
   {
@@ -151,12 +148,7 @@ public:
     return out;
   }
 
-  static QString text(IQsWorksheet* sheet, int row, int col)
-  {
-    BStr t;
-    QsPtr<IQsRange> c = cell(sheet, row, col);
-    return c && SUCCEEDED(c->getText(t.put())) ? t.toQString() : QStringLiteral("<fail>");
-  }
+  static QString text(IQsWorksheet* sheet, int row, int col) { return cellText(sheet, row, col); }
 
   // "size/bold/name" of a cell's font.
   static QString font(IQsWorksheet* sheet, int row, int col)

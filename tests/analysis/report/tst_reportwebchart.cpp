@@ -1,6 +1,8 @@
 // The web branch of the chart writer inside the stand-in host: a chart web shape on the
 // target sheet placed from the cursor's cell in twips, the cursor below it, the part's page
 // text and the conclusion flag in its address, and failures that leave the workbook as it was.
+#include "HostDocuments.h"
+
 #include "analysis/understand/KReportPart.h"
 
 #include <hostshell/HostTestMain.h>
@@ -22,11 +24,6 @@
 
 namespace {
 
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
 QJsonObject webPart(int xLists)
 {
   QJsonArray x;
@@ -38,24 +35,6 @@ QJsonObject webPart(int xLists)
                                                {"xValuesList", x},
                                                {"yValuesList", QJsonArray{QJsonObject{{"name", "y"}, {"values", QJsonArray{1, 2}}}}}}},
                      {"tableData", QJsonArray{QJsonArray{"h"}, QJsonArray{"v"}}}};
-}
-
-QString sheetName(IQsWorksheet* sheet)
-{
-  BStr name;
-  return sheet && SUCCEEDED(sheet->getName(name.put())) ? name.toQString() : QString();
-}
-
-QString text(IQsWorksheet* sheet, int row, int col)
-{
-  RANGE at;
-  sheet->fillRangeRecord(&at);
-  at.rowFirst = at.rowLast = row;
-  at.colFirst = at.colLast = col;
-  QsPtr<IQsRange> cell;
-  BStr t;
-  sheet->rangeOfRecord(at, cell.put());
-  return cell && SUCCEEDED(cell->getText(t.put())) ? t.toQString() : QString();
 }
 
 // The first dump line of a sheet that starts with the prefix ("web id=", "shape ").
@@ -171,8 +150,8 @@ void TestReportWebChart::everythingWithAWebShape()
   sheets->sheetAt(0, sheet.put()); // a new sheet goes before the part's
   QCOMPARE(sheetName(sheet.get()), name);
   // The shape from A4 covers rows 4 to 18; the table starts in the row below, A19.
-  QCOMPARE(text(sheet.get(), 18, 0), QStringLiteral("h"));
-  QCOMPARE(text(sheet.get(), 19, 0), QStringLiteral("v"));
+  QCOMPARE(cellText(sheet.get(), 18, 0), QStringLiteral("h"));
+  QCOMPARE(cellText(sheet.get(), 19, 0), QStringLiteral("v"));
 }
 
 void TestReportWebChart::failureLeavesTheWorkbookAsItWas_data()

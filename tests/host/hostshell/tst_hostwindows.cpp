@@ -3,6 +3,8 @@
 // a window whose view never comes, a user action with its ribbon refresh and general
 // update, and a sheet rename.
 
+#include "HostDocuments.h"
+
 #include <hostshell/HostTestMain.h>
 #include <qor/KEventHub.h>
 #include <qor/KxApplication.h>
@@ -19,11 +21,6 @@
 #include <oleaut/oleholders.h>
 
 namespace {
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
 
 QsPtr<IQsApplication> qsApp()
 {

@@ -2,6 +2,7 @@
 // the core view's geometry puts them, and a mouse press finds the cell under it.
 
 #include "AreaRecord.h"
+#include "HostDocuments.h"
 #include "ShownWindow.h"
 
 #include <hostshell/HostTestMain.h>
@@ -19,11 +20,6 @@
 #include <QImage>
 
 namespace {
-
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
 
 // Whether some pixel of the area is darker than the grid lines: a painted text.
 bool hasText(const QImage& image, const QRect& area)

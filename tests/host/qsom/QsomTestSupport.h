@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the object-model tests: a host per test, sheets by index, texts of cells.
 
+#include "SheetAccess.h"
+
 #include <qsom/IQsApplication.h>
 #include <qsom/IQsCore.h>
 #include <qsom/IQsEventService.h>
@@ -39,43 +41,6 @@ struct TestHost
     return book;
   }
 };
-
-inline QsPtr<IQsWorksheet> sheetAt(IQsWorkbook* book, int index0)
-{
-  QsPtr<IQsSheets> sheets;
-  QsPtr<IQsWorksheet> sheet;
-  if (book && SUCCEEDED(book->getWorksheets(sheets.put())) && sheets)
-    sheets->sheetAt(index0, sheet.put());
-  return sheet;
-}
-
-inline int sheetCount(IQsWorkbook* book)
-{
-  QsPtr<IQsSheets> sheets;
-  int n = -1;
-  if (SUCCEEDED(book->getWorksheets(sheets.put())))
-    sheets->count(&n);
-  return n;
-}
-
-inline QString sheetName(IQsWorksheet* sheet)
-{
-  BStr name;
-  return sheet && SUCCEEDED(sheet->getName(name.put())) ? name.toQString() : QString();
-}
-
-inline QsPtr<IQsRange> rangeOf(IQsWorksheet* sheet, int r1, int c1, int r2, int c2)
-{
-  RANGE rec;
-  sheet->fillRangeRecord(&rec);
-  rec.rowFirst = r1;
-  rec.rowLast = r2;
-  rec.colFirst = c1;
-  rec.colLast = c2;
-  QsPtr<IQsRange> range;
-  sheet->rangeOfRecord(rec, range.put());
-  return range;
-}
 
 inline QString rangeText(IQsRange* range)
 {
