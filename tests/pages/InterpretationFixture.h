@@ -4,6 +4,8 @@
 // start from.
 
 #include "../recognition/ServiceFixture.h"
+#include "HostDocuments.h"
+#include "PageCallbacks.h"
 
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldListJsApi.h"
@@ -41,30 +43,6 @@ inline const QString& salesLiteral()
       "| North | Coffee | 30 | 6 |\n"
       "| South | Juice | 9 | 1 |\n");
   return literal;
-}
-
-inline QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
-inline QsPtr<IKWorksheet> activeSheetOf(KxMainWindow* window)
-{
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = window->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
-
-// The "result" of a page callback's asynchronous answer.
-inline QJsonObject resultOf(const zazirod::KxPageCallback& callback)
-{
-  return QJsonDocument::fromJson(callback.text.toUtf8()).object().value(QLatin1String("result")).toObject();
-}
-
-inline QByteArray compactText(const QJsonObject& object)
-{
-  return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 class InterpretationFixture

@@ -3,6 +3,8 @@
 // failure states the service's answers lead to, late results, and the result queue.
 
 #include "../recognition/ServiceFixture.h"
+#include "HostDocuments.h"
+#include "PageCallbacks.h"
 
 #include "analysis/model/AnalysisState.h"
 #include "pages/GetRunnerTasks.h"
@@ -41,22 +43,9 @@ const QString kSales = QStringLiteral(
     "| North | Coffee | 30 | 6 |\n"
     "| South | Juice | 9 | 1 |\n");
 
-QsHost* documents()
-{
-  return QsHost::of(Host::instance()->app()->coreApplication());
-}
-
 QsPtr<IKWorksheet> activeSheet()
 {
-  QsPtr<IKWorksheet> sheet;
-  if (IKView* view = Host::instance()->mainWindow()->getActiveCoreView())
-    view->getActiveSheet(sheet.put());
-  return sheet;
-}
-
-QJsonObject resultOf(const zazirod::KxPageCallback& callback)
-{
-  return QJsonDocument::fromJson(callback.text.toUtf8()).object().value(QLatin1String("result")).toObject();
+  return activeSheetOf(Host::instance()->mainWindow());
 }
 
 // The bridge's page-show events (the runner sends its own, with "loading_time1").

@@ -47,11 +47,6 @@ private:
   QPointer<KxQsInterpretationJsApi> m_bridge;
 };
 
-QList<KDcInfoC::Event> eventsNamed(const QString& name)
-{
-  return Host::instance()->usageEvents()->events(name);
-}
-
 QList<KDcInfoC::Event> conclusionEvents(const QString& action)
 {
   QList<KDcInfoC::Event> out;
