@@ -217,14 +217,14 @@ HRESULT enterServiceText(qsGridAreaService& area, int row, int col, const QStrin
   return qsContent::SetCellValue(area, row, col, text, 0, -1, 0, 0, 0, 0);
 }
 
-HRESULT AnalysisTableData::writeCleanTable(int sheetIndex, const QString& sheetName, const QJsonObject& table,
-                                           ISmartAnalysisListener* listener, CleanTableCopy& copy)
+HRESULT CleanTableWriter::write(int sheetIndex, const QString& sheetName, const QJsonObject& table,
+                               ISmartAnalysisListener* listener, CleanTableCopy& copy)
 {
   copy = CleanTableCopy();
-  if (!m_workbook || table.isEmpty())
+  if (!m_book || table.isEmpty())
     return E_FAIL;
   try {
-    return writeCopy(m_workbook.get(), sheetIndex, sheetName, table, listener, copy);
+    return writeCopy(m_book, sheetIndex, sheetName, table, listener, copy);
   } catch (const HResultException&) {
     // A clean table larger than the sheet: the caller rolls the copy back.
     return E_FAIL;

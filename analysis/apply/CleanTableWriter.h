@@ -8,9 +8,13 @@
 #include <qsom/IQsWorksheet.h>
 #include <qsom/qsmain.h>
 
+#include <QJsonObject>
 #include <QString>
 
 #include <vector>
+
+class ISmartAnalysisListener;
+struct IQsWorkbook;
 
 // What a written copy is made of. The table data takes it only once the copy stays in the
 // workbook, so a copy that is rolled back leaves the table data as it was.
@@ -20,6 +24,20 @@ struct CleanTableCopy
   QsPtr<IQsRange> range; // the list object's range, header row included
   int rowCount = 0;
   int cellCount = 0;
+};
+
+// Writes the answer's cleaned table into the workbook it is handed.
+class CleanTableWriter
+{
+public:
+  explicit CleanTableWriter(IQsWorkbook* book) : m_book(book) {}
+
+  // AnalysisTableData::writeCleanTable.
+  HRESULT write(int sheetIndex, const QString& sheetName, const QJsonObject& table, ISmartAnalysisListener* listener,
+                CleanTableCopy& copy);
+
+private:
+  IQsWorkbook* m_book;
 };
 
 // The new sheet's base name for a copy of the sheet named origin.

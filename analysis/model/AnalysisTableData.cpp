@@ -1,5 +1,9 @@
 #include "AnalysisTableData.h"
 
+#include "FieldProfiler.h"
+#include "FilterMeasure.h"
+
+#include "analysis/apply/CleanTableWriter.h"
 #include "analysis/fieldmap/KFieldMap.h"
 #include "analysis/understand/KRecommendUnderstand.h"
 
@@ -73,4 +77,30 @@ void AnalysisTableData::setFieldMap(std::unique_ptr<KFieldMap> fieldMap)
 void AnalysisTableData::setRecommendations(std::unique_ptr<KRecommendUnderstand> recommendations)
 {
   m_recommendations = std::move(recommendations);
+}
+
+HRESULT AnalysisTableData::profileNumberFields(IQsCoreSheet* coreSheet, RANGE* table, KDataFieldList* fields)
+{
+  return FieldProfiler(*this).profileNumberFields(coreSheet, table, fields);
+}
+
+HRESULT AnalysisTableData::profileTextFields()
+{
+  return FieldProfiler(*this).profileTextFields();
+}
+
+HRESULT AnalysisTableData::filterAndMeasure(KDataField* field, const QString& item, QJsonArray& fieldsOut)
+{
+  return FilterMeasure(*this).filterAndMeasure(field, item, fieldsOut);
+}
+
+HRESULT AnalysisTableData::measureUnderFilter(KDataField* field, QString item, IQsFilter* filter, QJsonArray& fieldsOut)
+{
+  return FilterMeasure(*this).measureUnderFilter(field, item, filter, fieldsOut);
+}
+
+HRESULT AnalysisTableData::writeCleanTable(int sheetIndex, const QString& sheetName, const QJsonObject& table,
+                                           ISmartAnalysisListener* listener, CleanTableCopy& copy)
+{
+  return CleanTableWriter(m_workbook.get()).write(sheetIndex, sheetName, table, listener, copy);
 }
