@@ -2,6 +2,7 @@
 
 #include "ReportChartType.h"
 #include "ReportJsonRead.h"
+#include "analysis/report/NativeChartWriter.h"
 
 #include <QJsonArray>
 
@@ -72,4 +73,16 @@ HRESULT KReportChartData::toJson(QJsonObject& out) const
   }
   out.insert(QLatin1String("yValuesList"), yValuesList);
   return S_OK;
+}
+
+HRESULT KReportChartData::writeNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
+                                           const QString& titleText, bool selectStart, HRESULT* skeleton) const
+{
+  return NativeChartWriter(*this).writeNativeChart(sheet, chartType, at, titleText, selectStart, skeleton);
+}
+
+HRESULT KReportChartData::createNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
+                                            const QString& titleText, bool selectStart, HRESULT* skeleton) const
+{
+  return NativeChartWriter(*this).createNativeChart(sheet, chartType, at, titleText, selectStart, skeleton);
 }

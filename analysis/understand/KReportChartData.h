@@ -35,7 +35,7 @@ public:
   void fromJson(const QJsonObject& chartData);
   HRESULT toJson(QJsonObject& out) const;
 
-  // A native chart at the cursor's cell (defined in analysis/report), made the active sheet
+  // A native chart at the cursor's cell (NativeChartWriter), made the active sheet
   // first; the cursor moves below the chart. The answer is the styling's; skeleton, when
   // given, receives the result of drawing the chart and its series before styling.
   HRESULT writeNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, const QString& titleText,

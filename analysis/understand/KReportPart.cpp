@@ -1,6 +1,7 @@
 #include "KReportPart.h"
 
 #include "ReportJsonRead.h"
+#include "analysis/report/ReportPartWriter.h"
 
 #include <QJsonDocument>
 
@@ -138,4 +139,39 @@ QString KReportPart::conclusionForChart(const QString& chartType) const
   if (entry && !entry->conclusion().isEmpty())
     return entry->conclusion();
   return m_conclusion;
+}
+
+HRESULT KReportPart::writeToSheet(const QString& chartType, const QString& insertType, bool isNewSheet,
+                                  QString* newSheetName, bool selectStart) const
+{
+  return ReportPartWriter(*this).writeToSheet(chartType, insertType, isNewSheet, newSheetName, selectStart);
+}
+
+HRESULT KReportPart::writeConclusion(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
+                                     bool selectStart) const
+{
+  return ReportPartWriter(*this).writeConclusion(sheet, chartType, at, alone, selectStart);
+}
+
+HRESULT KReportPart::writeTitleLine(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool selectStart) const
+{
+  return ReportPartWriter(*this).writeTitleLine(sheet, chartType, at, selectStart);
+}
+
+HRESULT KReportPart::writeTableBlock(IQsWorksheet* sheet, RANGE& at, bool fitRows, bool fitColumns, bool blockOption,
+                                     bool selectStart) const
+{
+  return ReportPartWriter(*this).writeTableBlock(sheet, at, fitRows, fitColumns, blockOption, selectStart);
+}
+
+HRESULT KReportPart::writeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
+                                bool selectStart, HRESULT* skeleton) const
+{
+  return ReportPartWriter(*this).writeChart(sheet, chartType, at, alone, selectStart, skeleton);
+}
+
+HRESULT KReportPart::insertWebChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool showConclusion,
+                                    bool selectStart) const
+{
+  return ReportPartWriter(*this).insertWebChart(sheet, chartType, at, showConclusion, selectStart);
 }

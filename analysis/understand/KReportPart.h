@@ -48,8 +48,8 @@ public:
   QString analysisTypeForChart(const QString& chartType) const;
   QString conclusionForChart(const QString& chartType) const;
 
-  // Writing into the workbook (defined with the workbook writers in analysis/report). The
-  // cursor `at` starts as one cell; each writer leaves it where the next one starts.
+  // Writing into the workbook (ReportPartWriter). The cursor `at` starts as one cell; each
+  // writer leaves it where the next one starts.
   //
   // insertType "conclusion", "chart" or "table"; anything else writes everything. One undo
   // step; a new sheet is added before it and removed again when the export fails. 1 when
@@ -81,9 +81,6 @@ public:
   const std::vector<KChartTypeConclusion>& chartTypeConclusions() const { return m_chartTypeConclusions; }
 
 private:
-  // The writers of one export by insertType, from the start cell.
-  HRESULT writeParts(IQsWorksheet* sheet, const QString& chartType, const QString& insertType, RANGE& at,
-                     bool selectStart) const;
   const KChartTypeConclusion* alternativeFor(const QString& chartType) const;
 
   QsPtr<IUnknown> m_hostSheet;

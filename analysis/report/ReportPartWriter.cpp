@@ -1,11 +1,10 @@
-// A report part written into the workbook: its title line, conclusion, chart and table, on
-// a new sheet or right of what the part's sheet holds, as one undo step.
-#include "analysis/understand/KReportPart.h"
+#include "ReportPartWriter.h"
 
 #include "ReportCells.h"
 #include "ReportStartCell.h"
 #include "analysis/model/SheetNames.h"
 #include "analysis/pivot/PivotCreation.h"
+#include "analysis/understand/KReportPart.h"
 #include "analysis/understand/ReportChartType.h"
 #include "pages/KSmartChartWebShape.h"
 #include "recognition/identify/HResultException.h"
@@ -122,15 +121,15 @@ bool hasTable(const std::vector<QStringList>& rows)
 
 } // namespace
 
-HRESULT KReportPart::writeToSheet(const QString& chartType, const QString& insertType, bool isNewSheet,
+HRESULT ReportPartWriter::writeToSheet(const QString& chartType, const QString& insertType, bool isNewSheet,
                                   QString* newSheetName, bool selectStart) const
 {
-  QsPtr<IQsWorksheet> partSheet = qs_cast<IQsWorksheet>(hostSheet());
+  QsPtr<IQsWorksheet> partSheet = qs_cast<IQsWorksheet>(m_part.hostSheet());
   QsPtr<IQsWorkbook> book;
   if (!partSheet || FAILED(partSheet->getWorkbook(book.put())) || !book)
     return E_FAIL;
   // Nothing to write: no sheet, no undo step.
-  if ((insertType == QLatin1String("chart") && !chartData()) || (insertType == QLatin1String("table") && !hasTable(tableData())))
+  if ((insertType == QLatin1String("chart") && !m_part.chartData()) || (insertType == QLatin1String("table") && !hasTable(m_part.tableData())))
     return S_FALSE;
   QsPtr<IQsUndoTransaction> undo;
   if (FAILED(book->getUndoTransaction(undo.put())) || !undo)
@@ -138,7 +137,7 @@ HRESULT KReportPart::writeToSheet(const QString& chartType, const QString& inser
 
   QsPtr<IQsWorksheet> target = partSheet;
   if (isNewSheet) {
-    target = addReportSheet(book.get(), partSheet.get(), analysisTypeForChart(chartType) + QLatin1Char('_'), newSheetName);
+    target = addReportSheet(book.get(), partSheet.get(), m_part.analysisTypeForChart(chartType) + QLatin1Char('_'), newSheetName);
     if (!target)
       return E_FAIL;
   }
@@ -178,7 +177,7 @@ HRESULT KReportPart::writeToSheet(const QString& chartType, const QString& inser
   return hr;
 }
 
-HRESULT KReportPart::writeParts(IQsWorksheet* sheet, const QString& chartType, const QString& insertType, RANGE& at,
+HRESULT ReportPartWriter::writeParts(IQsWorksheet* sheet, const QString& chartType, const QString& insertType, RANGE& at,
                                 bool selectStart) const
 {
   if (insertType == QLatin1String("conclusion"))
@@ -207,29 +206,29 @@ HRESULT KReportPart::writeParts(IQsWorksheet* sheet, const QString& chartType, c
   return cell->select();
 }
 
-HRESULT KReportPart::writeConclusion(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
+HRESULT ReportPartWriter::writeConclusion(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
                                      bool selectStart) const
 {
   QsPtr<IQsRange> cell;
   const HRESULT hr = cursorRange(sheet, at, selectStart, &cell);
   if (FAILED(hr))
     return hr;
-  writeCellText(cell.get(), conclusionForChart(chartType), kConclusionSize, reportFontName(), false);
+  writeCellText(cell.get(), m_part.conclusionForChart(chartType), kConclusionSize, reportFontName(), false);
   if (alone)
     fitWholeLines(cell.get(), true);
   moveBelow(at);
   return S_OK;
 }
 
-HRESULT KReportPart::writeTitleLine(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool selectStart) const
+HRESULT ReportPartWriter::writeTitleLine(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool selectStart) const
 {
   QsPtr<IQsRange> cell;
   const HRESULT hr = cursorRange(sheet, at, selectStart, &cell);
   if (FAILED(hr))
     return hr;
-  const QString title = analysisTypeForChart(chartType);
+  const QString title = m_part.analysisTypeForChart(chartType);
   QString names;
-  for (const QString& name : nameList())
+  for (const QString& name : m_part.nameList())
     if (!name.isEmpty())
       names += QStringLiteral("“") + name + QStringLiteral("”");
   const QString text = names.isEmpty() ? title : title + QLatin1Char(' ') + names;
@@ -244,10 +243,10 @@ HRESULT KReportPart::writeTitleLine(IQsWorksheet* sheet, const QString& chartTyp
   return S_OK;
 }
 
-HRESULT KReportPart::writeTableBlock(IQsWorksheet* sheet, RANGE& at, bool fitRows, bool fitColumns, bool blockOption,
+HRESULT ReportPartWriter::writeTableBlock(IQsWorksheet* sheet, RANGE& at, bool fitRows, bool fitColumns, bool blockOption,
                                      bool selectStart) const
 {
-  const std::vector<QStringList>& rows = tableData();
+  const std::vector<QStringList>& rows = m_part.tableData();
   if (!hasTable(rows))
     return S_FALSE;
   const int rowCount = int(rows.size());
@@ -305,10 +304,10 @@ HRESULT KReportPart::writeTableBlock(IQsWorksheet* sheet, RANGE& at, bool fitRow
   return S_OK;
 }
 
-HRESULT KReportPart::writeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
+HRESULT ReportPartWriter::writeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool alone,
                                 bool selectStart, HRESULT* skeleton) const
 {
-  const KReportChartData* chart = chartData();
+  const KReportChartData* chart = m_part.chartData();
   if (!chart)
     return S_FALSE;
   if (chartTypeCode(chartType) == 0 || chart->xValuesList().size() > 1) {
@@ -318,11 +317,11 @@ HRESULT KReportPart::writeChart(IQsWorksheet* sheet, const QString& chartType, R
     return hr;
   }
   // The all-parts export writes the conclusion into a cell instead of the title.
-  const QString title = alone ? conclusionForChart(chartType) : QString();
+  const QString title = alone ? m_part.conclusionForChart(chartType) : QString();
   return chart->writeNativeChart(sheet, chartType, at, title, selectStart, skeleton);
 }
 
-HRESULT KReportPart::insertWebChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool showConclusion,
+HRESULT ReportPartWriter::insertWebChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at, bool showConclusion,
                                     bool) const
 {
   // The shape goes onto the active sheet, while its place comes from this sheet's cell.
@@ -330,7 +329,7 @@ HRESULT KReportPart::insertWebChart(IQsWorksheet* sheet, const QString& chartTyp
     return E_FAIL;
   sheet->makeActive();
   QsPtr<IKWebExtension> web =
-      QsPtr<IKWebExtension>::adopt(KSmartChartWebShape::instance().insertChartShape(webShapeText(chartType), showConclusion));
+      QsPtr<IKWebExtension>::adopt(KSmartChartWebShape::instance().insertChartShape(m_part.webShapeText(chartType), showConclusion));
   QsPtr<IKDrawingObject> drawing;
   QsPtr<IKShapeAnchor> anchor;
   if (!web || FAILED(web->drawingObject(drawing.put())) || !drawing || FAILED(drawing->anchor(anchor.put())) || !anchor)

@@ -1,10 +1,9 @@
-// A report part's chart data drawn as a native chart: placed at the cursor's cell, emptied
-// of the series the host made, given the part's series and styled by the requested type.
-#include "analysis/understand/KReportChartData.h"
+#include "NativeChartWriter.h"
 
 #include "ChartStyle.h"
 #include "SeriesFormulas.h"
 #include "analysis/pivot/PivotCreation.h"
+#include "analysis/understand/KReportChartData.h"
 #include "analysis/understand/ReportChartType.h"
 
 #include <oleaut/oleholders.h>
@@ -51,7 +50,7 @@ HRESULT setTitle(IQsChart* chart, const QString& titleText)
 
 } // namespace
 
-HRESULT KReportChartData::writeNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
+HRESULT NativeChartWriter::writeNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
                                            const QString& titleText, bool selectStart, HRESULT* skeleton) const
 {
   QsPtr<IQsWorksheet> worksheet = qs_cast<IQsWorksheet>(sheet);
@@ -70,7 +69,7 @@ HRESULT KReportChartData::writeNativeChart(IQsWorksheet* sheet, const QString& c
   return createNativeChart(worksheet.get(), chartType, at, titleText, selectStart, skeleton);
 }
 
-HRESULT KReportChartData::createNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
+HRESULT NativeChartWriter::createNativeChart(IQsWorksheet* sheet, const QString& chartType, RANGE& at,
                                             const QString& titleText, bool selectStart, HRESULT* skeleton) const
 {
   HRESULT ignored = S_OK;
@@ -90,11 +89,11 @@ HRESULT KReportChartData::createNativeChart(IQsWorksheet* sheet, const QString& 
   if (FAILED(sheet->getShapes(0, shapes.put())) || !shapes)
     return E_FAIL;
 
-  const int requested = chartType.isEmpty() ? m_hostChartType : chartTypeCodeOrBar(chartType);
+  const int requested = chartType.isEmpty() ? m_data.hostChartType() : chartTypeCodeOrBar(chartType);
   // Switching to or from horizontal bars turns the order round.
-  const bool reverse = (requested == HostChartType::BarClustered) != (m_hostChartType == HostChartType::BarClustered);
+  const bool reverse = (requested == HostChartType::BarClustered) != (m_data.hostChartType() == HostChartType::BarClustered);
   int drawnType = requested;
-  if (requested == HostChartType::LineMarkers && !m_yValuesList.empty() && m_yValuesList.front().values.size() > kLongLine)
+  if (requested == HostChartType::LineMarkers && !m_data.yValuesList().empty() && m_data.yValuesList().front().values.size() > kLongLine)
     drawnType = HostChartType::Line;
   else if (requested == HostChartType::XYScatter)
     drawnType = HostChartType::LineMarkers;
@@ -122,13 +121,13 @@ HRESULT KReportChartData::createNativeChart(IQsWorksheet* sheet, const QString& 
   QsPtr<IQsSeriesCollection> collection;
   if (FAILED(chart->getNewSeriesCollection(Variant().get(), collection.put())) || !collection)
     return E_FAIL;
-  for (const KChartYValues& y : m_yValuesList) {
+  for (const KChartYValues& y : m_data.yValuesList()) {
     QsPtr<IQsSeries> series;
     if (FAILED(collection->newSeries(series.put())) || !series)
       continue;
     series->setName(BStr(seriesNameFormula(y.name)).get());
-    if (!m_xValuesList.empty())
-      series->setXValues(Variant::fromString(textArrayConstant(m_xValuesList.front().values, reverse)).get());
+    if (!m_data.xValuesList().empty())
+      series->setXValues(Variant::fromString(textArrayConstant(m_data.xValuesList().front().values, reverse)).get());
     series->setValues(Variant::fromString(numberArrayConstant(y.values, reverse)).get());
   }
   if (drawnType == HostChartType::Line) {
@@ -140,9 +139,9 @@ HRESULT KReportChartData::createNativeChart(IQsWorksheet* sheet, const QString& 
   drawn = S_OK;
 
   HRESULT hr = styleChart(chart.get(), requested);
-  if (!m_format.isEmpty() && drawnType != HostChartType::Pie && drawnType != HostChartType::Doughnut) {
+  if (!m_data.format().isEmpty() && drawnType != HostChartType::Pie && drawnType != HostChartType::Doughnut) {
     // Only a real percentage axis decides; another format leaves the styling's answer.
-    const HRESULT percent = applyPercentAxis(m_format, chart.get());
+    const HRESULT percent = applyPercentAxis(m_data.format(), chart.get());
     if (percent != S_FALSE)
       hr = percent;
   }
