@@ -148,10 +148,10 @@ public:
     if (!intArg(colour, &c))
       return E_INVALIDARG;
     qsmodel::SheetData* d = m_sheet->edit(EvFormatsChanged);
-    const quint64 key = qsmodel::cellKey(m_row, m_col);
-    qsmodel::Cell cell = d->cells.value(key);
+    const qsmodel::Cell* stored = d->cells.find(m_row, m_col);
+    qsmodel::Cell cell = stored ? *stored : qsmodel::Cell();
     cell.runs.append({m_start, m_length, std::uint32_t(c)});
-    d->cells.insert(key, cell);
+    d->cells.put(m_row, m_col, cell);
     return S_OK;
   }
   HRESULT getColor(quint32* out) override
@@ -269,15 +269,6 @@ private:
   CellRect m_rect;
 };
 
-// The cells of a sheet within rows [r1, r2] and columns [c1, c2], without walking an empty block.
-template <class Visit>
-void forStoredCells(const qsmodel::SheetData& d, const CellRect& rect, Visit visit)
-{
-  for (auto it = d.cells.constBegin(); it != d.cells.constEnd(); ++it)
-    if (rect.contains(qsmodel::keyRow(it.key()), qsmodel::keyCol(it.key())))
-      visit(qsmodel::keyRow(it.key()), qsmodel::keyCol(it.key()), it.value());
-}
-
 } // namespace
 
 const qsmodel::CellFormat& cellFormatAt(SheetImpl* sheet, int row, int col)
@@ -361,7 +352,7 @@ HRESULT autoFit(SheetImpl* sheet, const CellRect& rect)
   const qsmodel::SheetData* d = sheet->data();
   QHash<int, double> heights;
   QHash<int, double> widths;
-  forStoredCells(*d, rect, [&](int r, int c, const qsmodel::Cell& cell) {
+  d->cells.forEachIn(rect.r1, rect.c1, rect.r2, rect.c2, [&](int r, int c, const qsmodel::Cell& cell) {
     if (cell.value.isEmpty())
       return;
     const qsmodel::CellFormat& f = sheet->book()->formats().at(cell.formatId);

@@ -244,22 +244,10 @@ private:
   // Visible rows only: rows hidden by hand or by a filter do not count.
   static void add(Totals& t, const qsmodel::SheetData& d, const qsmodel::CellRect& rect)
   {
-    const qint64 area = qint64(rect.rowCount()) * rect.colCount();
-    if (area <= d.cells.size()) {
-      for (int r = rect.r1; r <= rect.r2; ++r) {
-        if (qsmodel::isRowHidden(d, r))
-          continue;
-        for (int c = rect.c1; c <= rect.c2; ++c)
-          if (const qsmodel::Cell* cell = qsmodel::cellAtPos(d, r, c))
-            addCell(t, *cell);
-      }
-      return;
-    }
-    for (auto it = d.cells.constBegin(); it != d.cells.constEnd(); ++it) {
-      const int r = qsmodel::keyRow(it.key());
-      if (rect.contains(r, qsmodel::keyCol(it.key())) && !qsmodel::isRowHidden(d, r))
-        addCell(t, it.value());
-    }
+    d.cells.forEachIn(rect.r1, rect.c1, rect.r2, rect.c2, [&](int r, int, const qsmodel::Cell& cell) {
+      if (!qsmodel::isRowHidden(d, r))
+        addCell(t, cell);
+    });
   }
 
   QsPtr<BookImpl> m_book;

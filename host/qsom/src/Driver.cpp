@@ -96,16 +96,13 @@ QString dumpBook(const BookImpl* book)
   for (const qsmodel::SheetState& s : st.sheets) {
     const qsmodel::SheetData& d = s.data;
     out << QStringLiteral("sheet %1 \"%2\" protected=%3").arg(s.id).arg(d.name).arg(d.isProtected);
-    QList<qsmodel::CellKey> keys = d.cells.keys();
-    std::sort(keys.begin(), keys.end());
-    for (quint64 k : keys) {
-      const qsmodel::Cell& c = d.cells[k];
-      const qsmodel::CellFormat& f = book->formats().at(c.formatId);
-      QString line = QStringLiteral("  %1 %2 [%3]").arg(rectText(qsmodel::cellAt(qsmodel::keyRow(k), qsmodel::keyCol(k))), cellText(c), f.key());
-      for (const qsmodel::CharRun& run : c.runs)
+    d.cells.forEach([&](int r, int c, const qsmodel::Cell& cell) {
+      const qsmodel::CellFormat& f = book->formats().at(cell.formatId);
+      QString line = QStringLiteral("  %1 %2 [%3]").arg(rectText(qsmodel::cellAt(r, c)), cellText(cell), f.key());
+      for (const qsmodel::CharRun& run : cell.runs)
         line += QStringLiteral(" run %1+%2:%3").arg(run.start).arg(run.length).arg(run.color, 8, 16, QLatin1Char('0'));
       out << line;
-    }
+    });
     QStringList merges;
     for (const auto& m : d.merges)
       merges << rectText(m);

@@ -122,30 +122,21 @@ public:
     if (!isRecordFor(range, m_book.get()) || !acceptor)
       return E_INVALIDARG;
     const CellRect rect = rectOfRecord(range);
-    QVector<quint64> keys;
-    const qint64 area = qint64(rect.rowCount()) * rect.colCount();
-    if (area <= d->cells.size()) {
-      for (int r = rect.r1; r <= rect.r2; ++r)
-        for (int c = rect.c1; c <= rect.c2; ++c)
-          if (d->cells.contains(qsmodel::cellKey(r, c)))
-            keys.append(qsmodel::cellKey(r, c));
-    } else {
-      for (auto it = d->cells.constBegin(); it != d->cells.constEnd(); ++it)
-        if (rect.contains(qsmodel::keyRow(it.key()), qsmodel::keyCol(it.key())))
-          keys.append(it.key());
-      std::sort(keys.begin(), keys.end()); // row-major: the row sits in the high word
-    }
+    // The positions first: the acceptor may change the sheet, and each cell is read as it is then.
+    QVector<QPair<int, int>> positions;
+    d->cells.forEachIn(rect.r1, rect.c1, rect.r2, rect.c2,
+                       [&](int r, int c, const qsmodel::Cell&) { positions.append({r, c}); });
     const CellTexts texts = m_book->texts();
-    for (quint64 k : keys) {
-      const qsmodel::Cell cell = d->cells.value(k);
+    for (const QPair<int, int>& at : qAsConst(positions)) {
+      const qsmodel::Cell* stored = d->cells.find(at.first, at.second);
       int answer = 0;
-      if (cell.value.isEmpty()) {
-        answer = acceptor->accept(qsmodel::keyRow(k), qsmodel::keyCol(k), nullptr);
+      if (!stored || stored->value.isEmpty()) {
+        answer = acceptor->accept(at.first, at.second, nullptr);
       } else {
         VARIANT v;
         VariantInit(&v);
-        variantOfCell(texts, &cell, true, &v);
-        answer = acceptor->accept(qsmodel::keyRow(k), qsmodel::keyCol(k), &v);
+        variantOfCell(texts, stored, true, &v);
+        answer = acceptor->accept(at.first, at.second, &v);
         VariantClear(&v);
       }
       if (answer == -1)

@@ -58,7 +58,32 @@ public:
   int stopAfter = -1;
 };
 
+// A cell typed by the user: its reference and the text ("" clears it).
+struct TypedCell
+{
+  QString cell;
+  QString text;
+};
+using TypedCells = QVector<TypedCell>;
+
+// The shown texts of the block A1:L12, one line a row, "." for an empty cell.
+QString blockText(IQsWorksheet* sheet)
+{
+  QStringList rows;
+  for (int r = 0; r < 12; ++r) {
+    QStringList cells;
+    for (int c = 0; c < 12; ++c) {
+      const QString text = displayText(sheet, r, c);
+      cells << (text.isEmpty() ? QStringLiteral(".") : text);
+    }
+    rows << cells.join(QLatin1Char(' '));
+  }
+  return rows.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TypedCells)
 
 class TestQsomCells : public QObject
 {
@@ -66,6 +91,8 @@ class TestQsomCells : public QObject
 
 private slots:
   void usedRangeCountsFormatOnlyCells();
+  void typedCellsReadBackInAnyOrderAndUndo_data();
+  void typedCellsReadBackInAnyOrderAndUndo();
   void displayTextUnderNumberFormats_data();
   void displayTextUnderNumberFormats();
   void mergedAreasWidenAndHideText();
@@ -119,6 +146,65 @@ void TestQsomCells::usedRangeCountsFormatOnlyCells()
   QCOMPARE(col, 1L);
   coreSheetOf(empty.get())->getUsedArea(&r1, &c1, &r2, &c2);
   QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({0, 0, -1, -1}));
+}
+
+void TestQsomCells::typedCellsReadBackInAnyOrderAndUndo_data()
+{
+  QTest::addColumn<TypedCells>("writes");
+  QTest::addColumn<QList<int>>("usedArea"); // r1, c1, r2, c2 afterwards
+
+  // The sheet starts with p q r in B2:D2 and s t u in B3:D3.
+  QTest::newRow("rows above and below, bottom first")
+      << TypedCells{{"C9", "a"}, {"A7", "b"}, {"K1", "c"}, {"B1", "d"}} << QList<int>{0, 0, 8, 10};
+  QTest::newRow("a row with gaps, out of order")
+      << TypedCells{{"J2", "a"}, {"F2", "b"}, {"A2", "c"}, {"H2", "d"}} << QList<int>{1, 0, 2, 9};
+  QTest::newRow("overwrite and clear inside a row")
+      << TypedCells{{"C2", "a"}, {"C2", ""}, {"D3", "b"}, {"B3", ""}} << QList<int>{1, 1, 2, 3};
+  QTest::newRow("clear the first and the last row")
+      << TypedCells{{"E5", "a"}, {"B2", ""}, {"C2", ""}, {"D2", ""}, {"E5", ""}} << QList<int>{2, 1, 2, 3};
+  QTest::newRow("clear everything, then write far away")
+      << TypedCells{{"B2", ""}, {"C2", ""}, {"D2", ""}, {"B3", ""}, {"C3", ""}, {"D3", ""}, {"L12", "z"}, {"A1", "y"}}
+      << QList<int>{0, 0, 11, 11};
+}
+
+void TestQsomCells::typedCellsReadBackInAnyOrderAndUndo()
+{
+  QFETCH(TypedCells, writes);
+  QFETCH(QList<int>, usedArea);
+  TestHost h;
+  QsPtr<IQsWorkbook> book = h.open(QStringLiteral("at B2\n| p | q | r |\n| s | t | u |"));
+  QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+  const QString before = h.host->dump(book.get());
+
+  // What each cell should show, kept beside the sheet.
+  QMap<QPair<int, int>, QString> expected;
+  const QStringList start{"p", "q", "r", "s", "t", "u"};
+  for (int i = 0; i < start.size(); ++i)
+    expected[{1 + i / 3, 1 + i % 3}] = start[i];
+  for (const TypedCell& w : writes) {
+    QVERIFY(h.host->type(sheet.get(), w.cell, w.text));
+    const QPair<int, int> at{w.cell.mid(1).toInt() - 1, w.cell[0].unicode() - 'A'};
+    if (w.text.isEmpty())
+      expected.remove(at);
+    else
+      expected[at] = w.text;
+  }
+  QStringList rows;
+  for (int r = 0; r < 12; ++r) {
+    QStringList cells;
+    for (int c = 0; c < 12; ++c)
+      cells << expected.value({r, c}, QStringLiteral("."));
+    rows << cells.join(QLatin1Char(' '));
+  }
+  QCOMPARE(blockText(sheet.get()), rows.join(QLatin1Char('\n')));
+  int r1, c1, r2, c2;
+  coreSheetOf(sheet.get())->getUsedArea(&r1, &c1, &r2, &c2);
+  QCOMPARE(QList<int>({r1, c1, r2, c2}), usedArea);
+
+  // Every write was its own step; undoing them all gives back the sheet as it was.
+  for (int i = 0; i < writes.size(); ++i)
+    QVERIFY(h.host->undo(book.get()));
+  QCOMPARE(h.host->dump(book.get()), before);
 }
 
 void TestQsomCells::displayTextUnderNumberFormats_data()

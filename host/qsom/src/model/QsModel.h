@@ -3,6 +3,8 @@
 // implicitly shared one, so copying a BookState for an undo snapshot costs O(sheets) and
 // the copies share storage until one side changes.
 
+#include "CellStore.h"
+
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -41,47 +43,6 @@ inline CellRect cellAt(int r, int c)
   return {r, c, r, c};
 }
 
-// Error values a cell can hold (the usual spreadsheet codes).
-enum class CellError : int
-{
-  Null = 0,
-  Div0 = 7,
-  Value = 15,
-  Ref = 23,
-  Name = 29,
-  Num = 36,
-  NA = 42,
-};
-QString errorText(CellError e);
-std::optional<CellError> errorFromText(const QString& text);
-
-enum class ValueKind : std::uint8_t
-{
-  Empty,
-  Number,
-  Text,
-  Bool,
-  Error,
-};
-
-struct CellValue
-{
-  ValueKind kind = ValueKind::Empty;
-  double number = 0; // the number, or 1/0 for a boolean
-  QString text;
-  CellError error = CellError::Value;
-  QString formula; // non-empty for an entered formula (kept unevaluated)
-
-  static CellValue makeNumber(double v);
-  static CellValue makeText(const QString& t);
-  static CellValue makeBool(bool b);
-  static CellValue makeError(CellError e);
-
-  bool isEmpty() const { return kind == ValueKind::Empty; }
-  friend bool operator==(const CellValue& a, const CellValue& b);
-  friend bool operator!=(const CellValue& a, const CellValue& b) { return !(a == b); }
-};
-
 // One cell's formatting. Interned per workbook in a FormatTable; id 0 is the default.
 struct CellFormat
 {
@@ -114,23 +75,6 @@ public:
 private:
   QVector<CellFormat> m_formats;
   QHash<QString, int> m_ids;
-};
-
-// A colour over some characters of a cell's text (start 1-based).
-struct CharRun
-{
-  int start = 1;
-  int length = 0;
-  std::uint32_t color = 0;
-};
-
-struct Cell
-{
-  CellValue value;
-  int formatId = 0;
-  QVector<CharRun> runs; // dropped when the value changes
-
-  bool isBlank() const { return value.isEmpty() && formatId == 0 && runs.isEmpty(); }
 };
 
 inline quint64 cellKey(int r, int c)
@@ -201,7 +145,7 @@ struct SheetShapes;
 struct SheetData
 {
   QString name;
-  QHash<CellKey, Cell> cells;
+  CellStore cells;
   QVector<CellRect> merges;
   QSet<int> hiddenRows; // manual hiding, apart from filters
   QSet<int> hiddenCols;

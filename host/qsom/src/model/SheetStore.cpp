@@ -1,6 +1,7 @@
 #include "QsModel.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qsmodel {
 
@@ -143,38 +144,25 @@ bool isValidSheetName(const QString& name)
 
 const Cell* cellAtPos(const SheetData& s, int r, int c)
 {
-  auto it = s.cells.constFind(cellKey(r, c));
-  return it == s.cells.constEnd() ? nullptr : &it.value();
+  return s.cells.find(r, c);
 }
-
-namespace {
-
-void storeOrDrop(SheetData& s, quint64 key, const Cell& cell)
-{
-  if (cell.isBlank())
-    s.cells.remove(key);
-  else
-    s.cells.insert(key, cell);
-}
-
-} // namespace
 
 void setCellValue(SheetData& s, int r, int c, const CellValue& v)
 {
-  const quint64 key = cellKey(r, c);
-  Cell cell = s.cells.value(key);
+  const Cell* stored = s.cells.find(r, c);
+  Cell cell = stored ? *stored : Cell();
   if (cell.value != v)
     cell.runs.clear();
   cell.value = v;
-  storeOrDrop(s, key, cell);
+  s.cells.put(r, c, cell);
 }
 
 void setCellFormatId(SheetData& s, int r, int c, int formatId)
 {
-  const quint64 key = cellKey(r, c);
-  Cell cell = s.cells.value(key);
+  const Cell* stored = s.cells.find(r, c);
+  Cell cell = stored ? *stored : Cell();
   cell.formatId = formatId;
-  storeOrDrop(s, key, cell);
+  s.cells.put(r, c, cell);
 }
 
 int cellFormatId(const SheetData& s, int r, int c)
@@ -185,38 +173,20 @@ int cellFormatId(const SheetData& s, int r, int c)
 
 void clearRect(SheetData& s, const CellRect& rect)
 {
-  // Walk whichever is smaller: the stored cells or the rectangle.
-  const qint64 area = qint64(rect.rowCount()) * rect.colCount();
-  if (area > s.cells.size()) {
-    for (auto it = s.cells.begin(); it != s.cells.end();) {
-      if (rect.contains(keyRow(it.key()), keyCol(it.key())))
-        it = s.cells.erase(it);
-      else
-        ++it;
-    }
-    return;
-  }
-  for (int r = rect.r1; r <= rect.r2; ++r)
-    for (int c = rect.c1; c <= rect.c2; ++c)
-      s.cells.remove(cellKey(r, c));
+  s.cells.removeIn(rect.r1, rect.c1, rect.r2, rect.c2);
 }
 
 CellRect usedArea(const SheetData& s)
 {
-  CellRect box{0, 0, -1, -1};
-  bool first = true;
-  for (auto it = s.cells.constBegin(); it != s.cells.constEnd(); ++it) {
-    const int r = keyRow(it.key());
-    const int c = keyCol(it.key());
-    if (first) {
-      box = cellAt(r, c);
-      first = false;
+  if (s.cells.isEmpty())
+    return CellRect{0, 0, -1, -1};
+  CellRect box{s.cells.firstRow(), std::numeric_limits<int>::max(), s.cells.lastRow(), -1};
+  for (int r = box.r1; r <= box.r2; ++r) {
+    const CellStore::Row& row = s.cells.row(r);
+    if (row.isEmpty())
       continue;
-    }
-    box.r1 = std::min(box.r1, r);
-    box.r2 = std::max(box.r2, r);
-    box.c1 = std::min(box.c1, c);
-    box.c2 = std::max(box.c2, c);
+    box.c1 = std::min(box.c1, row.first().col);
+    box.c2 = std::max(box.c2, row.last().col);
   }
   return box;
 }
@@ -452,15 +422,7 @@ void shiftFilter(FilterData& f, int first, int count, bool rows)
 template <class Fn>
 void remapCells(SheetData& s, Fn map)
 {
-  QHash<CellKey, Cell> moved;
-  moved.reserve(s.cells.size());
-  for (auto it = s.cells.constBegin(); it != s.cells.constEnd(); ++it) {
-    int r = keyRow(it.key());
-    int c = keyCol(it.key());
-    if (map(r, c))
-      moved.insert(cellKey(r, c), it.value());
-  }
-  s.cells = moved;
+  s.cells = s.cells.moved(map);
 }
 
 } // namespace
