@@ -238,6 +238,7 @@ qsmodel::SheetData* BookImpl::editSheet(int sheetId, unsigned event)
   SheetState* s = m_state.find(sheetId);
   if (!s)
     return nullptr;
+  ++m_stateChanges;
   noteChange(event);
   // Tokens stay valid until a value of their sheet changes.
   if (event == EvCellValuesChanged)
@@ -247,6 +248,7 @@ qsmodel::SheetData* BookImpl::editSheet(int sheetId, unsigned event)
 
 BookState& BookImpl::editState(unsigned event)
 {
+  ++m_stateChanges;
   noteChange(event);
   return m_state;
 }
@@ -393,6 +395,7 @@ void BookImpl::restore(const BookState& s)
 {
   const int oldActive = m_state.activeSheetId;
   m_state = s;
+  ++m_stateChanges;
   m_caches.invalidateAll();
   if (m_core) {
     m_core->defer(EvCellValuesChanged, this);
@@ -436,6 +439,7 @@ void pruneMap(Map& map, Present present)
 
 void BookImpl::prune()
 {
+  m_prunedAt = m_stateChanges;
   QSet<int> filters;
   QSet<int> lists;
   for (const SheetState& s : m_state.sheets) {
@@ -466,7 +470,7 @@ void BookImpl::prune()
 
 void BookImpl::finishCall()
 {
-  if (m_open)
+  if (m_open && m_prunedAt != m_stateChanges)
     prune();
   if (!m_callBefore)
     return;

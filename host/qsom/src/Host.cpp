@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <numeric>
 
 namespace qshost {
 
@@ -19,9 +20,47 @@ QString fromBstr(BSTR b)
   return qsStringFromBstr(b);
 }
 
-HostCall::HostCall(HostCore* core, const char* name) : HostCall(core, QString::fromLatin1(name)) {}
+namespace {
 
-HostCall::HostCall(HostCore* core, const QString& op) : m_core(core)
+// Every operation name counted in the process, in the order first seen.
+struct OpNames
+{
+  QHash<QString, int> slotOfName;
+  QVector<QString> names;
+};
+
+OpNames& opNames()
+{
+  static OpNames names;
+  return names;
+}
+
+} // namespace
+
+OpName::OpName(const QString& name) : m_name(name)
+{
+  OpNames& all = opNames();
+  auto it = all.slotOfName.constFind(name);
+  if (it == all.slotOfName.constEnd()) {
+    it = all.slotOfName.insert(name, all.names.size());
+    all.names.append(name);
+  }
+  m_slot = it.value();
+}
+
+int OpName::slotOf(const QString& name)
+{
+  return opNames().slotOfName.value(name, -1);
+}
+
+const QString& OpName::nameAt(int slot)
+{
+  return opNames().names.at(slot);
+}
+
+HostCall::HostCall(HostCore* core, const char* name) : HostCall(core, OpName(QString::fromLatin1(name))) {}
+
+HostCall::HostCall(HostCore* core, const OpName& op) : m_core(core)
 {
   if (!m_core) {
     // The document is gone (host shut down): refuse without touching anything.
@@ -31,8 +70,8 @@ HostCall::HostCall(HostCore* core, const QString& op) : m_core(core)
   }
   Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
   m_core->enterCall();
-  m_core->log().count(op, m_core->depth() == 1);
-  const QsFaults::Decision d = m_core->faults().decide(op);
+  m_core->log().count(op.slot(), op.name(), m_core->depth() == 1);
+  const QsFaults::Decision d = m_core->faults().decide(op.name());
   if (d.fires) {
     m_decided = true;
     m_result = d.yieldsNull ? S_OK : d.hr;
@@ -383,17 +422,36 @@ QsFaults::Decision QsFaults::decide(const QString& op)
   return d;
 }
 
+int QsCallLog::count(const QString& op) const
+{
+  const int slot = qshost::OpName::slotOf(op);
+  return slot >= 0 ? m_bySlot.value(slot) : 0;
+}
+
+const QHash<QString, int>& QsCallLog::counts() const
+{
+  m_counts.clear();
+  for (int slot = 0; slot < m_bySlot.size(); ++slot)
+    if (m_bySlot.at(slot) > 0)
+      m_counts.insert(qshost::OpName::nameAt(slot), m_bySlot.at(slot));
+  return m_counts;
+}
+
 int QsCallLog::total() const
 {
-  int n = 0;
-  for (int c : m_counts)
-    n += c;
-  return n;
+  return std::accumulate(m_bySlot.cbegin(), m_bySlot.cend(), 0);
 }
 
 void QsCallLog::count(const QString& op, bool traced)
 {
-  ++m_counts[op];
+  count(qshost::OpName(op).slot(), op, traced);
+}
+
+void QsCallLog::count(int slot, const QString& op, bool traced)
+{
+  if (slot >= m_bySlot.size())
+    m_bySlot.resize(slot + 1);
+  ++m_bySlot[slot];
   if (m_tracing && traced)
     m_trace.append(op);
 }
@@ -405,6 +463,7 @@ void QsCallLog::record(const QString& kind, const QString& what)
 
 void QsCallLog::clear()
 {
+  m_bySlot.clear();
   m_counts.clear();
   m_trace.clear();
   m_records.clear();

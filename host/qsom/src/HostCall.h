@@ -11,11 +11,29 @@ namespace qshost {
 
 class HostCore;
 
+// An operation's name and its slot in the call counts, made once per call site so that a
+// call counts without hashing its name.
+class OpName
+{
+public:
+  explicit OpName(const QString& name);
+  const QString& name() const { return m_name; }
+  int slot() const { return m_slot; }
+
+  // The slot of a name already counted somewhere, or -1.
+  static int slotOf(const QString& name);
+  static const QString& nameAt(int slot);
+
+private:
+  QString m_name;
+  int m_slot;
+};
+
 class HostCall
 {
 public:
+  HostCall(HostCore* core, const OpName& op);
   HostCall(HostCore* core, const char* name);
-  HostCall(HostCore* core, const QString& name);
   ~HostCall();
   HostCall(const HostCall&) = delete;
   HostCall& operator=(const HostCall&) = delete;
@@ -33,10 +51,10 @@ private:
 } // namespace qshost
 
 // The name is made once per call site: cell reads call these a million times.
-#define QS_OP(NAME)                                          \
-  static const QString qsOpName_ = QStringLiteral(NAME);     \
-  ::qshost::HostCall qsCall_(this->opCore(), qsOpName_);     \
-  if (qsCall_.decided())                                     \
+#define QS_OP(NAME)                                                   \
+  static const ::qshost::OpName qsOpName_{QStringLiteral(NAME)};      \
+  ::qshost::HostCall qsCall_(this->opCore(), qsOpName_);              \
+  if (qsCall_.decided())                                              \
     return qsCall_.result();
 
 #define QS_OP_LIVE(NAME) \

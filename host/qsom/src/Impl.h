@@ -357,6 +357,11 @@ private:
   QVector<UndoStep> m_redo;
   std::optional<qsmodel::BookState> m_callBefore;
 
+  // Changes of m_state, and how many there were at the last prune: a call that changed
+  // nothing leaves the entities as they are.
+  quint64 m_stateChanges = 0;
+  quint64 m_prunedAt = ~quint64(0);
+
   QsPtr<SheetsImpl> m_sheets;
   QsPtr<CoreBookImpl> m_coreBook;
   QsPtr<UndoImpl> m_undoObject;

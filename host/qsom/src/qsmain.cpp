@@ -9,10 +9,10 @@ namespace {
 
 // Free functions have no object; they answer to the current host. Without a host the
 // object-creating ones still work.
-#define QS_FREE_OP(NAME)                                    \
-  static const QString qsOpName_ = QStringLiteral(NAME);    \
-  ::qshost::HostCall qsCall_(HostCore::current(), qsOpName_); \
-  if (qsCall_.decided() && HostCore::current())           \
+#define QS_FREE_OP(NAME)                                         \
+  static const ::qshost::OpName qsOpName_{QStringLiteral(NAME)}; \
+  ::qshost::HostCall qsCall_(HostCore::current(), qsOpName_);    \
+  if (qsCall_.decided() && HostCore::current())                  \
     return qsCall_.result();
 
 class CellTextReaderImpl final : public ComObject<IQsCellTextReader>

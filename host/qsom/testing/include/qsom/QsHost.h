@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -74,8 +75,8 @@ private:
 class QsCallLog
 {
 public:
-  int count(const QString& op) const { return m_counts.value(op); }
-  const QHash<QString, int>& counts() const { return m_counts; }
+  int count(const QString& op) const;
+  const QHash<QString, int>& counts() const;
   int total() const;
   void setTracing(bool on) { m_tracing = on; }
   const QStringList& trace() const { return m_trace; }
@@ -85,9 +86,12 @@ public:
   void clear();
 
   void count(const QString& op, bool traced);
+  // The host's own counting, by the slot of the operation's name.
+  void count(int slot, const QString& op, bool traced);
 
 private:
-  QHash<QString, int> m_counts;
+  QVector<int> m_bySlot;
+  mutable QHash<QString, int> m_counts; // made from m_bySlot when asked
   QStringList m_trace;
   QHash<QString, QStringList> m_records;
   bool m_tracing = false;
