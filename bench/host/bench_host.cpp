@@ -1,6 +1,8 @@
 // Prints timings of the stand-in object model on a 60000-row sheet: building it inside one
 // transaction, reading every value token and shown text, one column's filter list, the
-// evaluator over a column, and a snapshot begin plus rollback.
+// evaluator over a column, and a snapshot begin plus rollback; then what the host's reads
+// of a cell cost per million cells (the reads an export makes, on stored and on empty cells),
+// one figure a line.
 #include <qsom/IQsCore.h>
 #include <qsom/IQsFilter.h>
 #include <qsom/IQsRange.h>
@@ -17,12 +19,60 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kRows = 60000;
 constexpr int kCols = 8;
+
+// Header row and kRows rows of numbers and short texts, in one transaction.
+void fillSheet(IQsWorkbook* book, const RANGE& area)
+{
+  QsPtr<IQsCoreBook> core;
+  book->getCoreBook(core.put());
+  QsPtr<IBookOp> op;
+  core->getBookOp(op.put());
+  QsPtr<IQsUndoTransaction> undo;
+  book->getUndoTransaction(undo.put());
+  undo->begin(1);
+  {
+    qsGridAreaService grid(op.get(), area, 0);
+    for (int c = 0; c < kCols; ++c)
+      qsContent2::SetCellValue(grid, 0, c, QStringLiteral("F%1").arg(c), 1);
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        qsContent2::SetCellValue(grid, r, c, c % 2 ? QString::number(r % 997) : QStringLiteral("t%1").arg(r % 50), c % 2 ? 0 : 1);
+  }
+  undo->commit(nullptr, 0, 0);
+}
+
+// The reads an export makes of every cell of rows [r1, r2] and columns [0, kCols): the
+// shown text, the value token, the format record and the merged area.
+double readCells(IQsWorksheet* sheet, IQsCellService* service, IQsCellTextReader* reader, int r1, int r2)
+{
+  QsPtr<IQsCoreSheet> core;
+  sheet->getCoreSheet(core.put());
+  RANGE cell;
+  sheet->fillRangeRecord(&cell);
+  QElapsedTimer timer;
+  timer.start();
+  for (int r = r1; r <= r2; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      BSTR text = nullptr;
+      reader->getDisplayText(r, c, 0, &text, 0, -1, 0, 0);
+      SysFreeString(text);
+      const QsToken* token = nullptr;
+      service->getValueToken(0, r, c, &token);
+      const IQsCellFormat* format = nullptr;
+      service->getCellFormat(0, r, c, &format);
+      cell.rowFirst = cell.rowLast = r;
+      cell.colFirst = cell.colLast = c;
+      core->expandToMergedArea(&cell);
+    }
+  return timer.nsecsElapsed() / 1e6;
+}
 
 void report(const char* what, qint64 ms, qint64 items)
 {
@@ -45,11 +95,8 @@ int main(int argc, char** argv)
   book->getActiveSheet(sheet.put());
   QsPtr<IQsCoreBook> core;
   book->getCoreBook(core.put());
-  QsPtr<IBookOp> op;
-  core->getBookOp(op.put());
   QsPtr<IQsUndoTransaction> undo;
   book->getUndoTransaction(undo.put());
-
   RANGE area;
   sheet->fillRangeRecord(&area);
   area.rowFirst = 0;
@@ -58,16 +105,7 @@ int main(int argc, char** argv)
   area.colLast = kCols - 1;
   QElapsedTimer timer;
   timer.start();
-  undo->begin(1);
-  {
-    qsGridAreaService grid(op.get(), area, 0);
-    for (int c = 0; c < kCols; ++c)
-      qsContent2::SetCellValue(grid, 0, c, QStringLiteral("F%1").arg(c), 1);
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        qsContent2::SetCellValue(grid, r, c, c % 2 ? QString::number(r % 997) : QStringLiteral("t%1").arg(r % 50), c % 2 ? 0 : 1);
-  }
-  undo->commit(nullptr, 0, 0);
+  fillSheet(book.get(), area);
   report("build (literal and typed writes)", timer.elapsed(), qint64(kRows) * kCols);
 
   QsPtr<IQsCellService> service;
@@ -133,5 +171,33 @@ int main(int argc, char** argv)
   report("begin, one write, rollback", timer.elapsed(), 1);
 
   QTextStream(stdout) << QStringLiteral("host calls: %1\n").arg(host->log().total());
+
+  // Per million cells, on a workbook nobody read yet: the first reads make the shown texts
+  // and tokens, the second find them kept; then empty cells below the table.
+  QsPtr<IQsWorkbook> fresh = host->newWorkbook(QStringLiteral("Reads"));
+  QsPtr<IQsWorksheet> freshSheet;
+  fresh->getActiveSheet(freshSheet.put());
+  RANGE freshArea;
+  freshSheet->fillRangeRecord(&freshArea);
+  freshArea.rowFirst = 0;
+  freshArea.rowLast = kRows;
+  freshArea.colFirst = 0;
+  freshArea.colLast = kCols - 1;
+  fillSheet(fresh.get(), freshArea);
+  QsPtr<IQsCoreBook> freshCore;
+  fresh->getCoreBook(freshCore.put());
+  QsPtr<IQsCellService> freshService;
+  freshCore->getCellService(freshService.put());
+  QsPtr<IQsCoreSheet> freshCoreSheet;
+  freshSheet->getCoreSheet(freshCoreSheet.put());
+  reader->bindSheet(freshCoreSheet.get());
+  const double cells = double(kRows + 1) * kCols;
+  const double firstMs = readCells(freshSheet.get(), freshService.get(), reader.get(), 0, kRows);
+  const double againMs = readCells(freshSheet.get(), freshService.get(), reader.get(), 0, kRows);
+  const int emptyRows = 1000000 / kCols;
+  const double emptyMs = readCells(freshSheet.get(), freshService.get(), reader.get(), kRows + 1, kRows + emptyRows);
+  std::printf("host_reads_ms_per_M: %.1f\n", firstMs * 1e6 / cells);
+  std::printf("host_reads_again_ms_per_M: %.1f\n", againMs * 1e6 / cells);
+  std::printf("host_empty_reads_ms_per_M: %.1f\n", emptyMs * 1e6 / (double(emptyRows) * kCols));
   return 0;
 }

@@ -224,6 +224,13 @@ const qsmodel::SheetData* BookImpl::sheetData(int sheetId) const
   return s ? &s->data : nullptr;
 }
 
+void BookImpl::stateChanged()
+{
+  ++m_stateChanges;
+  if (m_core)
+    m_core->noteStateChanged();
+}
+
 void BookImpl::noteChange(unsigned event)
 {
   if (!m_core || event == 0)
@@ -238,7 +245,7 @@ qsmodel::SheetData* BookImpl::editSheet(int sheetId, unsigned event)
   SheetState* s = m_state.find(sheetId);
   if (!s)
     return nullptr;
-  ++m_stateChanges;
+  stateChanged();
   noteChange(event);
   // Tokens stay valid until a value of their sheet changes.
   if (event == EvCellValuesChanged)
@@ -248,7 +255,7 @@ qsmodel::SheetData* BookImpl::editSheet(int sheetId, unsigned event)
 
 BookState& BookImpl::editState(unsigned event)
 {
-  ++m_stateChanges;
+  stateChanged();
   noteChange(event);
   return m_state;
 }
@@ -395,7 +402,7 @@ void BookImpl::restore(const BookState& s)
 {
   const int oldActive = m_state.activeSheetId;
   m_state = s;
-  ++m_stateChanges;
+  stateChanged();
   m_caches.invalidateAll();
   if (m_core) {
     m_core->defer(EvCellValuesChanged, this);

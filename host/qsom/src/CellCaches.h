@@ -13,17 +13,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qshost {
 
 class CellCaches
 {
 public:
-  // storedCells: how many cells the sheet holds, the most tokens its cache can reach.
-  const QsToken* valueToken(int sheetId, int r, int c, const qsmodel::CellValue& v, int storedCells);
+  const QsToken* valueToken(int sheetId, int r, int c, const qsmodel::CellValue& v);
   const IQsCellFormat* formatRecord(int formatId, const qsmodel::CellFormat& f);
-  void invalidate(int sheetId) { m_tokens.remove(sheetId); }
-  void invalidateAll() { m_tokens.clear(); }
+  void invalidate(int sheetId)
+  {
+    m_tokens.remove(sheetId);
+    m_lastTokens = nullptr;
+  }
+  void invalidateAll()
+  {
+    m_tokens.clear();
+    m_lastTokens = nullptr;
+  }
   // The merged area holding (r, c) in the sheet's data, through an index of its areas.
   std::optional<qsmodel::CellRect> mergeAt(int sheetId, const qsmodel::SheetData& data, int r, int c);
 
@@ -37,12 +47,18 @@ private:
     OwnedToken& operator=(const OwnedToken&) = delete;
     ~OwnedToken();
   };
+  // The tokens of one row by column, in the order read (by column when read left to right).
+  using RowTokens = std::vector<std::pair<int, const QsToken*>>;
   // A deque never moves what it holds, so the tokens handed out stay put while it grows.
   struct SheetTokens
   {
-    QHash<qsmodel::CellKey, const QsToken*> byCell;
+    std::unordered_map<int, RowTokens> byRow;
     std::deque<OwnedToken> tokens;
+    // The row read last: reads go along rows.
+    int lastRow = -1;
+    RowTokens* last = nullptr;
   };
+  SheetTokens& sheetTokens(int sheetId);
   struct OwnedFormat
   {
     IQsCellFormat record;
@@ -51,8 +67,13 @@ private:
     std::u16string fontName;
   };
   QHash<int, std::shared_ptr<SheetTokens>> m_tokens;
-  QHash<int, std::shared_ptr<OwnedFormat>> m_formats;
+  int m_lastSheet = 0;
+  SheetTokens* m_lastTokens = nullptr;
+  std::vector<std::unique_ptr<OwnedFormat>> m_formats; // by format id
   QHash<int, std::shared_ptr<qsmodel::MergeIndex>> m_merges;
+  // The sheet whose merged areas were asked for last: reads go along a sheet.
+  int m_lastMergeSheet = 0;
+  qsmodel::MergeIndex* m_lastMerges = nullptr;
 };
 
 // Fills a token with a value (a text token borrows text). Numbers are double tokens;

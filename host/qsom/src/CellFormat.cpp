@@ -356,7 +356,7 @@ HRESULT autoFit(SheetImpl* sheet, const CellRect& rect)
     if (cell.value.isEmpty())
       return;
     const qsmodel::CellFormat& f = sheet->book()->formats().at(cell.formatId);
-    const QString shown = texts.shownText(cell);
+    const QString shown = texts.cachedShownText(cell);
     const double points = f.fontHeight / 20.0;
     heights[r] = std::max(heights.value(r), qsmodel::fittedRowHeight(points, shown.count(QLatin1Char('\n')) + 1));
     widths[c] = std::max(widths.value(c), qsmodel::fittedColumnWidth(shown, points));

@@ -103,43 +103,63 @@ CellCaches::OwnedToken::~OwnedToken()
   SysFreeString(text);
 }
 
-const QsToken* CellCaches::valueToken(int sheetId, int r, int c, const CellValue& v, int storedCells)
+CellCaches::SheetTokens& CellCaches::sheetTokens(int sheetId)
 {
+  if (m_lastTokens && m_lastSheet == sheetId)
+    return *m_lastTokens;
   std::shared_ptr<SheetTokens>& sheet = m_tokens[sheetId];
   if (!sheet)
     sheet = std::make_shared<SheetTokens>();
-  const qsmodel::CellKey key = qsmodel::cellKey(r, c);
-  auto it = sheet->byCell.constFind(key);
-  if (it != sheet->byCell.constEnd())
-    return it.value();
-  // A read of many cells grows the index once to the sheet's size rather than rehashing
-  // at every doubling (a long pause at half a million); a few reads stay small.
-  constexpr int kGrowToSheetAfter = 4096;
-  if (sheet->byCell.size() == kGrowToSheetAfter)
-    sheet->byCell.reserve(storedCells);
-  sheet->tokens.emplace_back();
-  OwnedToken& owned = sheet->tokens.back();
+  m_lastSheet = sheetId;
+  m_lastTokens = sheet.get();
+  return *sheet;
+}
+
+const QsToken* CellCaches::valueToken(int sheetId, int r, int c, const CellValue& v)
+{
+  SheetTokens& sheet = sheetTokens(sheetId);
+  if (!sheet.last || sheet.lastRow != r) {
+    sheet.last = &sheet.byRow[r];
+    sheet.lastRow = r;
+  }
+  RowTokens& row = *sheet.last;
+  auto at = row.end();
+  if (!row.empty() && row.back().first >= c) {
+    at = std::lower_bound(row.begin(), row.end(), c, [](const auto& e, int col) { return e.first < col; });
+    if (at != row.end() && at->first == c)
+      return at->second;
+  }
+  sheet.tokens.emplace_back();
+  OwnedToken& owned = sheet.tokens.back();
   if (v.kind == ValueKind::Text)
     owned.text = toBstr(v.text);
   fillToken(&owned.token, v, owned.text);
-  sheet->byCell.insert(key, &owned.token);
+  row.insert(at, {c, &owned.token});
   return &owned.token;
 }
 
 std::optional<qsmodel::CellRect> CellCaches::mergeAt(int sheetId, const qsmodel::SheetData& data, int r, int c)
 {
-  std::shared_ptr<qsmodel::MergeIndex>& index = m_merges[sheetId];
-  if (!index)
-    index = std::make_shared<qsmodel::MergeIndex>();
-  return index->find(data.merges, r, c);
+  if (!m_lastMerges || m_lastMergeSheet != sheetId) {
+    std::shared_ptr<qsmodel::MergeIndex>& index = m_merges[sheetId];
+    if (!index)
+      index = std::make_shared<qsmodel::MergeIndex>();
+    m_lastMergeSheet = sheetId;
+    m_lastMerges = index.get();
+  }
+  return m_lastMerges->find(data.merges, r, c);
 }
 
 const IQsCellFormat* CellCaches::formatRecord(int formatId, const qsmodel::CellFormat& f)
 {
-  auto it = m_formats.constFind(formatId);
-  if (it != m_formats.constEnd())
-    return &it.value()->record;
-  auto owned = std::make_shared<OwnedFormat>();
+  if (formatId < 0)
+    return nullptr;
+  if (size_t(formatId) >= m_formats.size())
+    m_formats.resize(size_t(formatId) + 1);
+  std::unique_ptr<OwnedFormat>& owned = m_formats[size_t(formatId)];
+  if (owned)
+    return &owned->record;
+  owned = std::make_unique<OwnedFormat>();
   owned->numFmt = f.numFmt.toStdU16String();
   owned->fontName = f.fontName.toStdU16String();
   owned->font.heightTwips = f.fontHeight;
@@ -150,7 +170,6 @@ const IQsCellFormat* CellCaches::formatRecord(int formatId, const qsmodel::CellF
   owned->record.localNumFmt = owned->numFmt.c_str();
   owned->record.numFmtHandle = formatId;
   owned->record.font = &owned->font;
-  m_formats.insert(formatId, owned);
   return &owned->record;
 }
 
@@ -266,10 +285,8 @@ public:
     int sheetId = 0;
     if (!locate(sheet, row, col, &cell, &sheetId))
       return E_INVALIDARG;
-    if (cell && !cell->value.isEmpty()) {
-      const int storedCells = m_book->state().sheets[sheet].data.cells.size();
-      *out = m_book->caches().valueToken(sheetId, row, col, cell->value, storedCells);
-    }
+    if (cell && !cell->value.isEmpty())
+      *out = m_book->caches().valueToken(sheetId, row, col, cell->value);
     return S_OK;
   }
   HRESULT getCellFormat(int sheet, int row, int col, const IQsCellFormat** out) override

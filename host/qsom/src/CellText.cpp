@@ -2,6 +2,7 @@
 #include "Impl.h"
 
 #include <DateSerial.h>
+#include <NFSettings.h>
 #include <NumberFormat.h>
 #include <TypedEntry.h>
 
@@ -47,6 +48,20 @@ QString CellTexts::shownText(const Cell& cell) const
   return qsnf::NumberFormat::cached(fmt).formatValue(engineValue(cell.value), date1904);
 }
 
+QString CellTexts::cachedShownText(const Cell& cell) const
+{
+  if (cell.value.isEmpty())
+    return QString();
+  // The high bit tells a kept text from none.
+  const quint64 under = (quint64(1) << 63) | (quint64(qsnf::settingsGeneration()) << 33)
+                        | (quint64(quint32(cell.formatId)) << 1) | (date1904 ? 1 : 0);
+  if (cell.shownUnder != under) {
+    cell.shown = shownText(cell);
+    cell.shownUnder = under;
+  }
+  return cell.shown;
+}
+
 bool CellTexts::isDateCell(const Cell& cell) const
 {
   return cell.value.kind == ValueKind::Number && qsnf::NumberFormat::cached(formats->at(cell.formatId).numFmt).isDateTime();
@@ -66,7 +81,7 @@ qsmodel::CellReader CellTexts::reader() const
 {
   const CellTexts self = *this;
   qsmodel::CellReader r;
-  r.shownText = [self](const Cell& c) { return self.shownText(c); };
+  r.shownText = [self](const Cell& c) { return self.cachedShownText(c); };
   r.dateSerial = [self](const Cell& c) { return self.dateSerial(c); };
   return r;
 }

@@ -180,6 +180,10 @@ void HostCore::leaveCall()
 {
   if (--m_depth > 0)
     return;
+  // A call that changed no workbook has no step to record, no entity to prune and no event to send.
+  if (!m_stateChanged && m_deferred.isEmpty())
+    return;
+  m_stateChanged = false;
   // Keep the count above zero while flushing so nested calls do not flush again.
   ++m_depth;
   // A const copy: walking it does not detach it (no deep copy at every call).
@@ -206,6 +210,8 @@ void HostCore::defer(unsigned id, BookImpl* book)
 
 void HostCore::flushDeferred()
 {
+  if (m_deferred.isEmpty())
+    return;
   // Events of a workbook with an open transaction wait for its commit or rollback.
   QVector<Deferred> now;
   QVector<Deferred> later;

@@ -107,6 +107,8 @@ public:
   void enterCall() { ++m_depth; }
   void leaveCall();
   int depth() const { return m_depth; }
+  // A workbook's state changed: the end of the outermost call finishes it.
+  void noteStateChanged() { m_stateChanged = true; }
 
   // Fires a group-127 event now.
   void fire(unsigned id, void* param);
@@ -155,6 +157,7 @@ private:
   QVector<QsPtr<WindowImpl>> m_windows;
   WindowImpl* m_activeWindow = nullptr;
   int m_depth = 0;
+  bool m_stateChanged = false;
   struct Deferred
   {
     unsigned id;
@@ -217,8 +220,13 @@ struct CellTexts
   const qsmodel::FormatTable* formats = nullptr;
   bool date1904 = false;
 
+  // Formats the value under the cell's format.
   QString shownText(const qsmodel::Cell& cell) const;
   QString shownText(const qsmodel::Cell* cell) const { return cell ? shownText(*cell) : QString(); }
+  // The same text, kept in the cell until its value, its format or the number-format
+  // settings change: what the host's reads answer.
+  QString cachedShownText(const qsmodel::Cell& cell) const;
+  QString cachedShownText(const qsmodel::Cell* cell) const { return cell ? cachedShownText(*cell) : QString(); }
   bool isDateCell(const qsmodel::Cell& cell) const;
   // The date of a date cell as a serial of the 1900 system.
   std::optional<double> dateSerial(const qsmodel::Cell& cell) const;
@@ -332,6 +340,7 @@ public:
   void shutdown();
 
 private:
+  void stateChanged();
   void noteChange(unsigned event);
   // Restores a state, firing 0x8000a when the active sheet changed.
   void restore(const qsmodel::BookState& s);

@@ -80,7 +80,7 @@ HRESULT readSource(BookImpl* book, int sheetId, CellRect rect, PivotCacheData* o
   const CellTexts texts = book->texts();
   QStringList names;
   for (int c = rect.c1; c <= rect.c2; ++c) {
-    const QString name = texts.shownText(qsmodel::cellAtPos(*d, rect.r1, c)).trimmed();
+    const QString name = texts.cachedShownText(qsmodel::cellAtPos(*d, rect.r1, c)).trimmed();
     const bool duplicate = std::any_of(names.begin(), names.end(),
                                        [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
     if (name.isEmpty() || duplicate)
@@ -98,7 +98,7 @@ HRESULT readSource(BookImpl* book, int sheetId, CellRect rect, PivotCacheData* o
       qsmodel::PivotValue v;
       if (const qsmodel::Cell* cell = qsmodel::cellAtPos(*d, r, c)) {
         v.value = cell->value;
-        v.text = texts.shownText(*cell);
+        v.text = texts.cachedShownText(*cell);
         v.numFmt = book->formats().at(cell->formatId).numFmt;
         v.isDate = texts.isDateCell(*cell);
       }

@@ -103,7 +103,7 @@ public:
   HRESULT getText(BSTR* out) override
   {
     QS_OP_LIVE_OUT("IQsRange::getText", out)
-    *out = toBstr(texts().shownText(topLeft()));
+    *out = toBstr(texts().cachedShownText(topLeft()));
     return S_OK;
   }
   HRESULT getValue(VARIANT* out) override

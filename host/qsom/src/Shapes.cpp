@@ -78,7 +78,7 @@ QVector<qsmodel::SeriesData> seriesAround(SheetImpl* sheet, int row, int col, in
   QStringList xValues;
   if (categories)
     for (int r = firstDataRow; r <= box.r2; ++r)
-      xValues << texts.shownText(cell(r, box.c1));
+      xValues << texts.cachedShownText(cell(r, box.c1));
 
   QVector<qsmodel::SeriesData> out;
   for (int c = categories ? box.c1 + 1 : box.c1; c <= box.c2; ++c) {
@@ -99,7 +99,7 @@ QVector<qsmodel::SeriesData> seriesAround(SheetImpl* sheet, int row, int col, in
     if (!numeric || !onlyNumbers)
       continue;
     s.id = (*nextSeriesId)++;
-    s.name = header ? texts.shownText(cell(box.r1, c)) : QStringLiteral("Series%1").arg(out.size() + 1);
+    s.name = header ? texts.cachedShownText(cell(box.r1, c)) : QStringLiteral("Series%1").arg(out.size() + 1);
     s.xValues = xValues;
     out << s;
   }

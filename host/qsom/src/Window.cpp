@@ -191,7 +191,7 @@ HRESULT WindowImpl::gridRect(const RANGE& area, RECT* out) const
 QString WindowImpl::shownText(int row0, int col0) const
 {
   SheetImpl* s = m_book && m_book->isOpen() ? m_book->sheetObject(m_book->state().activeSheetId) : nullptr;
-  return s ? m_book->texts().shownText(qsmodel::cellAtPos(*s->data(), row0, col0)) : QString();
+  return s ? m_book->texts().cachedShownText(qsmodel::cellAtPos(*s->data(), row0, col0)) : QString();
 }
 
 void WindowImpl::setViewLayout(double pixelsPerPoint, int scrollX, int scrollY)

@@ -37,12 +37,13 @@ public:
     const BookLimits* lim = book->limits();
     if (row < 0 || col < 0 || row >= lim->rowCount || col >= lim->colCount)
       return E_INVALIDARG;
+    // An empty text is the null string: an empty cell costs no allocation.
     const auto merge = book->caches().mergeAt(m_sheet->sheetId(), *d, row, col);
-    if (merge && (merge->r1 != row || merge->c1 != col)) {
-      *out = toBstr(QString());
+    if (merge && (merge->r1 != row || merge->c1 != col))
       return S_OK;
-    }
-    *out = toBstr(book->texts().shownText(qsmodel::cellAtPos(*d, row, col)));
+    const qsmodel::Cell* cell = qsmodel::cellAtPos(*d, row, col);
+    if (cell && !cell->value.isEmpty())
+      *out = toBstr(book->texts().cachedShownText(*cell));
     return S_OK;
   }
   HostCore* opCore() const { return m_sheet ? m_sheet->opCore() : HostCore::current(); }

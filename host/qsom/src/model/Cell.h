@@ -63,6 +63,10 @@ struct Cell
   CellValue value;
   int formatId = 0;
   QVector<CharRun> runs; // dropped when the value changes
+  // What the grid shows, kept once made, with the format, date system and number-format
+  // settings it was made under (0: not made). A new value drops it.
+  mutable QString shown;
+  mutable quint64 shownUnder = 0;
 
   bool isBlank() const { return value.isEmpty() && formatId == 0 && runs.isEmpty(); }
 };

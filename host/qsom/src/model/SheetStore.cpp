@@ -151,8 +151,11 @@ void setCellValue(SheetData& s, int r, int c, const CellValue& v)
 {
   const Cell* stored = s.cells.find(r, c);
   Cell cell = stored ? *stored : Cell();
-  if (cell.value != v)
+  if (cell.value != v) {
     cell.runs.clear();
+    cell.shown.clear();
+    cell.shownUnder = 0;
+  }
   cell.value = v;
   s.cells.put(r, c, cell);
 }

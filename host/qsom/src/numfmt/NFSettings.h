@@ -11,6 +11,8 @@ namespace qsnf {
 QString localCurrencySymbol();
 QString localGeneralName();
 std::uint16_t currentLanguage();
+// Changes with every change of these settings: texts made under one generation hold until the next.
+std::uint32_t settingsGeneration();
 
 void setLocalCurrencySymbol(const QString& symbol);
 void setLocalGeneralName(const QString& name);

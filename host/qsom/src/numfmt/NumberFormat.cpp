@@ -20,13 +20,13 @@ NumberFormat NumberFormat::parse(const QString& format)
 
 NumberFormat NumberFormat::cached(const QString& format)
 {
-  // Another local name of General changes how formats parse: start afresh then.
-  thread_local QString generalName;
+  // Another local name of General changes how formats parse: start afresh after any change
+  // of the settings.
+  thread_local std::uint32_t generation = 0;
   thread_local QHash<QString, NumberFormat> cache;
-  const QString general = localGeneralName();
-  if (general != generalName) {
+  if (settingsGeneration() != generation) {
     cache.clear();
-    generalName = general;
+    generation = settingsGeneration();
   }
   auto it = cache.constFind(format);
   if (it == cache.constEnd()) {

@@ -22,6 +22,12 @@ Settings& settings()
   return s;
 }
 
+std::uint32_t& generation()
+{
+  static std::uint32_t g = 1;
+  return g;
+}
+
 // The host's builtin formats, as their builtin texts.
 const QSet<QString>& builtinFormats()
 {
@@ -79,24 +85,33 @@ std::uint16_t currentLanguage()
   return settings().language;
 }
 
+std::uint32_t settingsGeneration()
+{
+  return generation();
+}
+
 void setLocalCurrencySymbol(const QString& symbol)
 {
   settings().currencySymbol = symbol;
+  ++generation();
 }
 
 void setLocalGeneralName(const QString& name)
 {
   settings().generalName = name;
+  ++generation();
 }
 
 void setCurrentLanguage(std::uint16_t language)
 {
   settings().language = language;
+  ++generation();
 }
 
 void resetSettings()
 {
   settings() = Settings();
+  ++generation();
 }
 
 } // namespace qsnf
