@@ -81,9 +81,20 @@ QString blockText(IQsWorksheet* sheet)
   return rows.join(QLatin1Char('\n'));
 }
 
+// What changes after a cell's shown text was read once.
+enum class ShownChange
+{
+  Value,
+  Format,
+  DateSystem,
+  GeneralName,
+  UndoneFormat,
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TypedCells)
+Q_DECLARE_METATYPE(ShownChange)
 
 class TestQsomCells : public QObject
 {
@@ -95,6 +106,8 @@ private slots:
   void typedCellsReadBackInAnyOrderAndUndo();
   void displayTextUnderNumberFormats_data();
   void displayTextUnderNumberFormats();
+  void keptShownTextFollowsChanges_data();
+  void keptShownTextFollowsChanges();
   void mergedAreasWidenAndHideText();
   void mergedAreaLookupFollowsChangesAndRollback();
   void valueTokensStayPutWhileManyMoreAreRead();
@@ -248,6 +261,67 @@ void TestQsomCells::displayTextUnderNumberFormats()
   BStr fmt;
   b3->getNumberFormat(fmt.put());
   QCOMPARE(fmt.toQString(), numberFormat);
+}
+
+void TestQsomCells::keptShownTextFollowsChanges_data()
+{
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<ShownChange>("change");
+  QTest::newRow("new value") << "0.00" << ShownChange::Value;
+  QTest::newRow("new format") << "0.00" << ShownChange::Format;
+  QTest::newRow("1904 date system") << "yyyy/m/d" << ShownChange::DateSystem;
+  QTest::newRow("local name of General") << "常规" << ShownChange::GeneralName;
+  QTest::newRow("format change undone") << "0.00" << ShownChange::UndoneFormat;
+}
+
+void TestQsomCells::keptShownTextFollowsChanges()
+{
+  QFETCH(QString, format);
+  QFETCH(ShownChange, change);
+  TestHost h;
+  struct DefaultGeneralName
+  {
+    QsHost* host;
+    ~DefaultGeneralName() { host->setGeneralAlias(QStringLiteral("常规")); }
+  } restore{h.host};
+  // The same cell in a workbook read before the change and in one read only after it.
+  auto setUp = [&](QsPtr<IQsWorkbook>& book) {
+    book = h.open(QStringLiteral("sheet S"));
+    QsPtr<IQsWorksheet> sheet = sheetAt(book.get(), 0);
+    QVERIFY(h.host->setFormat(sheet.get(), QStringLiteral("A1"), format));
+    QVERIFY(h.host->type(sheet.get(), QStringLiteral("A1"), QStringLiteral("44270.5")));
+  };
+  auto apply = [&](IQsWorkbook* book) {
+    QsPtr<IQsWorksheet> sheet = sheetAt(book, 0);
+    switch (change) {
+    case ShownChange::Value: QVERIFY(h.host->type(sheet.get(), QStringLiteral("A1"), QStringLiteral("7"))); break;
+    case ShownChange::Format: QVERIFY(h.host->setFormat(sheet.get(), QStringLiteral("A1"), QStringLiteral("0.0%"))); break;
+    case ShownChange::DateSystem: h.host->setDate1904(book, true); break;
+    case ShownChange::GeneralName: h.host->setGeneralAlias(QStringLiteral("Standard")); break;
+    case ShownChange::UndoneFormat:
+      QVERIFY(h.host->setFormat(sheet.get(), QStringLiteral("A1"), QStringLiteral("0.0%")));
+      QVERIFY(h.host->undo(book));
+      break;
+    }
+  };
+
+  QsPtr<IQsWorkbook> readEarly;
+  setUp(readEarly);
+  QsPtr<IQsWorksheet> early = sheetAt(readEarly.get(), 0);
+  const QString before = displayText(early.get(), 0, 0);
+  QCOMPARE(rangeText(rangeOf(early.get(), 0, 0, 0, 0).get()), before);
+  apply(readEarly.get());
+
+  // A setting applies to every workbook: the late one is made under it.
+  QsPtr<IQsWorkbook> readLate;
+  setUp(readLate);
+  if (change != ShownChange::GeneralName)
+    apply(readLate.get());
+  const QString after = displayText(sheetAt(readLate.get(), 0).get(), 0, 0);
+
+  QCOMPARE(displayText(early.get(), 0, 0) != before, change != ShownChange::UndoneFormat);
+  QCOMPARE(displayText(early.get(), 0, 0), after);
+  QCOMPARE(rangeText(rangeOf(early.get(), 0, 0, 0, 0).get()), after);
 }
 
 void TestQsomCells::mergedAreasWidenAndHideText()
