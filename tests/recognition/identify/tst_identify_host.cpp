@@ -59,6 +59,33 @@ IdentifyCells readOne(KIdentifyTable& identification, int row, int col)
   return cell;
 }
 
+QsPtr<IQsCellService> cellServiceOf(IQsWorksheet* sheet)
+{
+  QsPtr<IQsWorkbook> book;
+  QsPtr<IQsCoreBook> core;
+  QsPtr<IQsCellService> service;
+  if (SUCCEEDED(sheet->getWorkbook(book.put())) && book && SUCCEEDED(book->getCoreBook(core.put())) && core)
+    core->getCellService(service.put());
+  return service;
+}
+
+// Stores the number exactly as given, without a typed entry's parse.
+bool storeNumber(IQsWorksheet* sheet, double value)
+{
+  RANGE a1;
+  QsPtr<IQsCoreSheet> core;
+  if (FAILED(sheet->getCoreSheet(core.put())) || !core)
+    return false;
+  a1.limits = core->getLimits();
+  a1.sheetFirst = a1.sheetLast = 0;
+  a1.rowFirst = a1.rowLast = a1.colFirst = a1.colLast = 0;
+  QsPtr<IQsRange> cell;
+  if (FAILED(sheet->rangeOfRecord(a1, cell.put())) || !cell)
+    return false;
+  Variant number = Variant::fromDouble(value);
+  return SUCCEEDED(cell->setValue(number.get()));
+}
+
 } // namespace
 
 class TestIdentifyHost : public QObject
@@ -78,8 +105,11 @@ private slots:
   void readCellUnderFormats_data();
   void readCellUnderFormats();
   void readCellMergedArea();
+  void numberValueTexts_data();
+  void numberValueTexts();
 
   void fixtureDocument();
+  void fixtureDocumentBytes();
   void selectionCollectedBeyondTheCaps();
   void failingSelectionQueryThrows_data();
   void failingSelectionQueryThrows();
@@ -284,6 +314,58 @@ void TestIdentifyHost::readCellMergedArea()
   QVERIFY(identification.isCellNonEmpty(0, 1, 1));
 }
 
+void TestIdentifyHost::numberValueTexts_data()
+{
+  // The stored value's text as the request carries it: fifteen significant digits, the
+  // exponent form beyond them or below 1E-04, and no minus on zero.
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("whole") << 12.0 << "12";
+  QTest::newRow("negative whole") << -7.0 << "-7";
+  QTest::newRow("beyond int32") << 2147483648.0 << "2147483648";
+  QTest::newRow("fifteen digits, whole") << 123456789012345.0 << "123456789012345";
+  QTest::newRow("1E+14") << 1e14 << "100000000000000";
+  QTest::newRow("1E+15") << 1e15 << "1E+15";
+  QTest::newRow("sixteen digits, whole") << 1234567890123456.0 << "1.23456789012346E+15";
+  QTest::newRow("negative half") << -0.5 << "-0.5";
+  QTest::newRow("negative fraction") << -1234.5678 << "-1234.5678";
+  QTest::newRow("fifteen digits") << 0.123456789012345 << "0.123456789012345";
+  QTest::newRow("seventeen digits rounded") << 1.2345678901234567 << "1.23456789012346";
+  QTest::newRow("shortest text on a tie, value below it") << 0.8626903632435095 << "0.862690363243509";
+  QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << "0.3";
+  QTest::newRow("a third") << (1.0 / 3) << "0.333333333333333";
+  QTest::newRow("two thirds") << (2.0 / 3) << "0.666666666666667";
+  QTest::newRow("seventeen digits, large") << 123456789012345678.0 << "1.23456789012346E+17";
+  QTest::newRow("1E-04") << 0.0001 << "0.0001";
+  QTest::newRow("below 1E-04") << 0.00001234 << "1.234E-05";
+  QTest::newRow("1E-05") << 1e-5 << "1E-05";
+  QTest::newRow("tiny") << 1.5e-300 << "1.5E-300";
+  QTest::newRow("smallest double") << 5e-324 << "4.94065645841247E-324";
+  QTest::newRow("1E+20") << 1e20 << "1E+20";
+  QTest::newRow("largest double") << 1.7976931348623157e308 << "1.79769313486232E+308";
+  QTest::newRow("negative huge") << -2.5e100 << "-2.5E+100";
+  QTest::newRow("minus zero") << -0.0 << "0";
+  QTest::newRow("zero") << 0.0 << "0";
+  QTest::newRow("rounds up to a new digit") << 9.9999999999999995 << "10";
+  QTest::newRow("999999999999999.5") << 999999999999999.5 << "1E+15";
+}
+
+void TestIdentifyHost::numberValueTexts()
+{
+  QFETCH(double, value);
+  QFETCH(QString, text);
+  HostSheet s(QStringLiteral("| x |"));
+  QVERIFY2(s.book, qPrintable(s.error));
+  QVERIFY(storeNumber(s.sheet.get(), value));
+  QsPtr<IQsCellService> service = cellServiceOf(s.sheet.get());
+  QVERIFY(service);
+  QCOMPARE(cellValueText(0, 0, 0, service.get()), text);
+  // The export writes the same text wherever the shown text differs from it.
+  KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
+  const IdentifyCells cell = readOne(identification, 0, 0);
+  QCOMPARE(cell.value2.isEmpty() ? cell.content : cell.value2, text);
+}
+
 void TestIdentifyHost::fixtureDocument()
 {
   HostSheet s(readText(fixturePath(QStringLiteral("small.qs"))));
@@ -305,6 +387,19 @@ void TestIdentifyHost::fixtureDocument()
   again.exportJson(object, nullptr);
   QCOMPARE(object.value("tableList"), expected.object().value("tableList"));
   QCOMPARE(object.value("kept").toInt(), 1);
+}
+
+void TestIdentifyHost::fixtureDocumentBytes()
+{
+  // The request body's bytes as the sorted-key writer made them for this sheet.
+  HostSheet s(readText(fixturePath(QStringLiteral("mixed.qs"))));
+  QVERIFY2(s.book, qPrintable(s.error));
+  QFile expected(fixturePath(QStringLiteral("mixed.json")));
+  QVERIFY(expected.open(QIODevice::ReadOnly));
+  KIdentifyTable identification(s.sheet.get(), IdentifyModeSheet);
+  QByteArray text;
+  QVERIFY(identification.exportJsonText(text, nullptr));
+  QCOMPARE(text, expected.readAll().trimmed());
 }
 
 void TestIdentifyHost::selectionCollectedBeyondTheCaps()
