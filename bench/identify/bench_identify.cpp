@@ -336,18 +336,23 @@ int main(int argc, char** argv)
   QsPtr<IKApplication> core = KQsCoreApplication::create();
   QsHost* host = QsHost::of(core.get());
 
-  // "--only tall" or "--only merged" measures one sheet alone (for profiling).
+  // "--only tall", "dense", "sparse" or "merged" measures one sheet alone (for profiling).
   if (app.arguments().contains(QStringLiteral("--only"))) {
     if (app.arguments().last() == QLatin1String("tall"))
       print("dense 20000 x 50, mixed", measure(host, mixedSheet(20000, 50)));
     else if (app.arguments().last() == QLatin1String("merged"))
       print("10,000 merged areas (2000 x 10)", measure(host, mergedSheet()));
+    else if (app.arguments().last() == QLatin1String("dense"))
+      print("dense 2000 x 500, mixed", measure(host, mixedSheet(2000, 500)));
+    else if (app.arguments().last() == QLatin1String("sparse"))
+      print("60000 x 500 block, one value per column", measure(host, sparseSheet()));
     return 0;
   }
   const Figures dense = measure(host, mixedSheet(2000, 500));
   print("dense 2000 x 500, mixed numbers, dates, currency and text", dense);
   print("dense 20000 x 50, mixed", measure(host, mixedSheet(20000, 50)));
-  print("60000 x 500 block, one value per column", measure(host, sparseSheet()));
+  const Figures sparse = measure(host, sparseSheet());
+  print("60000 x 500 block, one value per column", sparse);
   print("10,000 merged areas (2000 x 10)", measure(host, mergedSheet()));
 
   const double identifyAndExport = dense.scanMs + dense.exportMs + dense.documentMs;
@@ -359,5 +364,7 @@ int main(int argc, char** argv)
   std::printf("identify_export_vs_text_floor: %.2f\n", identifyAndExport / std::max(dense.floorTextMs, 1e-3));
   std::printf("identify_export_vs_floor: %.2f\n", identifyAndExport / std::max(dense.floorMs, 1e-3));
   std::printf("max_yield_gap_ms: %.2f\n", dense.maxGapMs);
+  // The work range's limits with one value per column: nearly every cell is an empty one.
+  std::printf("sparse_work_range_ms: %.0f\n", sparse.scanMs + sparse.exportMs + sparse.documentMs);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "CellReading.h"
 
+#include "NumberText.h"
+
 #include <oleaut/oleholders.h>
 #include <qsom/IQsCore.h>
 #include <qsom/qsmain.h>
@@ -22,6 +24,17 @@ bool inDateWindow(double v, bool date1904)
 
 constexpr double Date1904Offset = 1462;
 
+// A number under a date or time format, inside the date window.
+bool isShownAsDate(const CellFormatFacts& format, bool date1904, double value)
+{
+  if (!format.record)
+    return false;
+  QsNFResult result;
+  if (FAILED(_XNFFormatEx2(value, format.localText, date1904, &result)))
+    return false;
+  return result.kind == 7 && (result.flags & 1) && inDateWindow(value, date1904);
+}
+
 } // namespace
 
 QString cellDisplayText(int row, int col, IQsCellTextReader* reader)
@@ -29,7 +42,8 @@ QString cellDisplayText(int row, int col, IQsCellTextReader* reader)
   if (!reader)
     return QString();
   BStr text;
-  if (FAILED(reader->getDisplayText(row, col, 0, text.put(), 0, -1, 0, 0)))
+  // Most cells a scan reads are empty: their text costs no conversion.
+  if (FAILED(reader->getDisplayText(row, col, 0, text.put(), 0, -1, 0, 0)) || text.length() == 0)
     return QString();
   return text.toQString();
 }
@@ -50,16 +64,9 @@ CellFormatFacts cellFormatFacts(const IQsCellFormat* record)
 
 void dateVariantFixup(const CellFormatFacts& format, bool date1904, VARIANT& value)
 {
-  if (!format.record || value.vt != VT_R8)
-    return;
-  QsNFResult result;
-  if (FAILED(_XNFFormatEx2(value.dblVal, format.localText, date1904, &result)))
-    return;
-  if (result.kind != 7 || !(result.flags & 1))
+  if (value.vt != VT_R8 || !isShownAsDate(format, date1904, value.dblVal))
     return;
   const double serial = value.dblVal;
-  if (!inDateWindow(serial, date1904))
-    return;
   value.vt = VT_DATE;
   value.date = date1904 ? serial + Date1904Offset : serial;
 }
@@ -78,12 +85,19 @@ QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service,
   const QsToken* token = nullptr;
   if (FAILED(service->getValueToken(sheetIndex, row, col, &token)) || !token)
     return QString();
-  // Text and whole numbers read the same straight from the token as through a VARIANT's
-  // string conversion, without three copies of the text.
-  if (qsTokenKind(token) == QsTokenText)
+  // An empty cell has no text; text and plain numbers read the same straight from the token
+  // as through a VARIANT's string conversion, without three copies of the text.
+  char digits[numbertext::MaxLength];
+  switch (qsTokenKind(token)) {
+  case 0:
+    return QString();
+  case QsTokenText:
     return qsStringFromBstr(qsTokenText(token));
-  if (qsTokenKind(token) == QsTokenInt)
-    return QString::number(qsTokenInt(token));
+  case QsTokenInt:
+    return QString::fromLatin1(digits, numbertext::writeInt(qsTokenInt(token), digits));
+  default:
+    break;
+  }
   Variant value;
   if (FAILED(TokenToVariant(token, value.put())))
     return QString();
@@ -92,6 +106,8 @@ QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service,
       VariantChangeType(value.ptr(), value.ptr(), 0, VT_CY);
     else
       dateVariantFixup(format, service->isDate1904(), *value.ptr());
+    if (value.vt() == VT_R8)
+      return QString::fromLatin1(digits, numbertext::writeValueText(value.get().dblVal, digits));
   }
   Variant text;
   if (FAILED(value.changeType(VT_BSTR, &text)) || text.vt() != VT_BSTR)

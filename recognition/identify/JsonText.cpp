@@ -1,8 +1,6 @@
 #include "JsonText.h"
 
-#include <QLocale>
-
-#include <cmath>
+#include "NumberText.h"
 
 namespace jsontext {
 
@@ -114,33 +112,18 @@ void appendString(QByteArray& out, const char* latin1)
 
 void appendInt(QByteArray& out, qint64 value)
 {
-  char buf[24];
-  char* p = buf + sizeof buf;
-  const bool negative = value < 0;
-  quint64 v = negative ? quint64(0) - quint64(value) : quint64(value);
-  do {
-    *--p = char('0' + v % 10);
-    v /= 10;
-  } while (v);
-  if (negative)
-    *--p = '-';
-  out.append(p, int(buf + sizeof buf - p));
+  char text[numbertext::MaxLength];
+  out.append(text, numbertext::writeInt(value, text));
 }
 
 void appendDouble(QByteArray& out, double value)
 {
-  if (!qIsFinite(value)) {
-    out.append("null");
-    return;
-  }
-  // As Qt's writer: a whole number (held as an integer, or below 2^64) in full digits,
-  // anything else in the shortest 'g' form; -0 is written as 0.
-  const double magnitude = std::fabs(value);
-  const bool whole = magnitude < 18446744073709551616.0 && std::trunc(magnitude) == magnitude;
-  if (value == 0.0)
-    out.append('0');
+  char text[numbertext::MaxLength];
+  const int length = numbertext::writeJsonNumber(value, text);
+  if (length == 0)
+    out.append("null", 4);
   else
-    out.append(QByteArray::number(value, whole ? 'f' : 'g', QLocale::FloatingPointShortest));
+    out.append(text, length);
 }
 
 bool decimalTextLess(int a, int b)

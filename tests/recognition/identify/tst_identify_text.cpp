@@ -2,11 +2,19 @@
 #include <recognition/identify/HeaderText.h>
 #include <recognition/identify/IdentifyRowJson.h>
 #include <recognition/identify/JsonText.h>
+#include <recognition/identify/NumberText.h>
+
+#include <oleaut/oleholders.h>
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +34,52 @@ QByteArray qtCompact(const QJsonValue& v)
   return text.mid(5, text.size() - 6);
 }
 
+// Numbers of every kind the writers meet: any bit pattern, decimals of up to seventeen digits
+// at every scale, and whole numbers around 2^53 and 2^64.
+QVector<double> sampleNumbers(int count)
+{
+  QRandomGenerator random(20261229);
+  QVector<double> out;
+  while (out.size() < count) {
+    double v = 0;
+    switch (out.size() % 4) {
+    case 0: {
+      const quint64 bits = random.generate64();
+      std::memcpy(&v, &bits, sizeof v);
+      break;
+    }
+    case 1: {
+      const qint64 mantissa = qint64(random.generate64() % 100000000000000000ull);
+      v = double(mantissa) * std::pow(10.0, random.bounded(-40, 40));
+      break;
+    }
+    case 2:
+      v = double(random.generate64() >> random.bounded(0, 40)) * (random.bounded(2) ? 1 : -1);
+      break;
+    default:
+      v = double(random.bounded(-100000, 100000)) / double(1 << random.bounded(0, 20));
+    }
+    if (std::isfinite(v))
+      out.append(v);
+  }
+  return out;
+}
+
+QByteArray hostValueText(double value)
+{
+  Variant number = Variant::fromDouble(value);
+  Variant text;
+  if (FAILED(number.changeType(VT_BSTR, &text)) || text.vt() != VT_BSTR)
+    return QByteArray();
+  return qsStringFromBstr(text.get().bstrVal).toLatin1();
+}
+
+QByteArray written(int (*write)(double, char*), double value)
+{
+  char text[numbertext::MaxLength];
+  return QByteArray(text, write(value, text));
+}
+
 } // namespace
 
 class TestIdentifyText : public QObject
@@ -42,6 +96,7 @@ private slots:
   void jsonStringMatchesQtWriter();
   void jsonDoubleMatchesQtWriter_data();
   void jsonDoubleMatchesQtWriter();
+  void numberTextsMatchTheirReferences();
   void decimalKeyOrder();
   void rowMembersSortedAndReplaced();
 };
@@ -182,6 +237,30 @@ void TestIdentifyText::jsonDoubleMatchesQtWriter()
   QByteArray mine;
   jsontext::appendDouble(mine, d);
   QCOMPARE(mine, qtCompact(d));
+}
+
+void TestIdentifyText::numberTextsMatchTheirReferences()
+{
+  // The value text against the host's own string conversion, the JSON form against Qt's
+  // writer, on the same numbers.
+  const QVector<double> numbers = sampleNumbers(200000);
+  QJsonArray array;
+  for (double v : numbers)
+    array.append(v);
+  const QList<QByteArray> qtTexts =
+      QJsonDocument(array).toJson(QJsonDocument::Compact).chopped(1).mid(1).split(',');
+  QCOMPARE(qtTexts.size(), numbers.size());
+  for (int i = 0; i < numbers.size(); ++i) {
+    const double v = numbers[i];
+    const QByteArray valueText = written(numbertext::writeValueText, v);
+    const QByteArray hostText = hostValueText(v);
+    const QByteArray jsonText = written(numbertext::writeJsonNumber, v);
+    if (valueText == hostText && jsonText == qtTexts[i])
+      continue;
+    const QByteArray of = " of " + QByteArray::number(v, 'g', 17);
+    QCOMPARE(valueText + of, hostText + of);
+    QCOMPARE(jsonText + of, qtTexts[i] + of);
+  }
 }
 
 void TestIdentifyText::decimalKeyOrder()
