@@ -280,7 +280,7 @@ Figures measure(QsHost* host, const QString& literal)
 
   t.restart();
   QByteArray document;
-  identification.toJson(tableTexts, document);
+  identification.toJson(tableTexts, document, &listener);
   f.documentMs = msSince(t);
   listener.finish();
   f.maxGapMs = listener.maxGapMs;

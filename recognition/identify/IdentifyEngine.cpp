@@ -19,6 +19,11 @@ bool IdentifyYield::countCell()
 {
   if (++m_count < CellsPerYield)
     return true;
+  return yieldNow();
+}
+
+bool IdentifyYield::yieldNow()
+{
   m_count = 0;
   QCoreApplication::processEvents();
   // Anything may have run meanwhile, including the deletion of the sheet.
@@ -313,27 +318,46 @@ QByteArray IdentifyTableJson::text() const
   return out;
 }
 
-void appendTableArray(QByteArray& out, const std::vector<IdentifyTableJson>& tables, const char* wrapKey)
+bool appendTableArray(QByteArray& out, std::vector<IdentifyTableJson>& tables, IdentifyYield* yield,
+                      const char* wrapKey)
 {
-  // One allocation for the whole array: it can be tens of megabytes, copied while nothing
-  // yields.
+  // One allocation for the whole array: it can be tens of megabytes.
   qint64 size = out.size() + 2;
   for (const IdentifyTableJson& t : tables)
     size += t.size() + 24;
   out.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max() / 2)));
+  // The copy of a large document is work like any other: it yields between slices.
+  int sliceEnd = out.size() + AssemblySliceBytes;
+  auto append = [&](QByteArray& piece) {
+    out.append(piece);
+    piece = QByteArray();
+    if (!yield || out.size() < sliceEnd)
+      return true;
+    sliceEnd = out.size() + AssemblySliceBytes;
+    return yield->yieldNow();
+  };
   out.append('[');
   for (size_t i = 0; i < tables.size(); ++i) {
+    IdentifyTableJson& table = tables[i];
     if (i)
       out.append(',');
     if (wrapKey) {
       out.append('{');
       jsontext::appendKey(out, wrapKey);
     }
-    tables[i].appendTo(out);
+    out.append(table.head);
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      if (r)
+        out.append(',');
+      if (!append(table.rows[r]))
+        return false;
+    }
+    out.append(table.tail);
     if (wrapKey)
       out.append('}');
   }
   out.append(']');
+  return true;
 }
 
 QByteArray selectionListJson(const std::vector<IdentifyRange>& areas, const IdentifyLineFilter* filter)

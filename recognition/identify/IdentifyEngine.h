@@ -47,6 +47,8 @@ public:
   void setListener(ISmartAnalysisListener* listener) { m_listener = listener; }
   // False when the work must stop.
   bool countCell();
+  // Yields at once, with the same checks.
+  bool yieldNow();
 
 private:
   IdentifyCellSource& m_source;
@@ -119,7 +121,11 @@ private:
   std::unique_ptr<DecimalKeyOrder> m_columnOrder;
 };
 
-// Appends the table array, "[t0,t1,...]", or each table wrapped as {"sourceTable":t}.
-void appendTableArray(QByteArray& out, const std::vector<IdentifyTableJson>& tables, const char* wrapKey = nullptr);
+// Appends the table array, "[t0,t1,...]", or each table wrapped as {"sourceTable":t}. The
+// tables' texts are freed as they are copied. With a yield, the copy yields after every
+// SliceBytes; false, with out incomplete, when it was stopped there.
+constexpr int AssemblySliceBytes = 4 << 20;
+bool appendTableArray(QByteArray& out, std::vector<IdentifyTableJson>& tables, IdentifyYield* yield,
+                      const char* wrapKey = nullptr);
 // [rowFirst, colFirst, rowLast, colLast] per area.
 QByteArray selectionListJson(const std::vector<IdentifyRange>& areas, const IdentifyLineFilter* filter);

@@ -299,7 +299,18 @@ bool KIdentifyTable::tablesToJson(const std::vector<IdentifyRange>& tables, std:
   return true;
 }
 
-bool KIdentifyTable::toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document)
+bool KIdentifyTable::appendTables(std::vector<IdentifyTableJson>& tables, QByteArray& document,
+                                  ISmartAnalysisListener* listener, const char* wrapKey)
+{
+  if (!m_cells)
+    return appendTableArray(document, tables, nullptr, wrapKey);
+  const auto hold = ListenerPtr<ISmartAnalysisListener>::share(listener);
+  IdentifyYield yield(*m_cells, listener);
+  return appendTableArray(document, tables, &yield, wrapKey);
+}
+
+bool KIdentifyTable::toJson(std::vector<IdentifyTableJson>& tables, QByteArray& document,
+                            ISmartAnalysisListener* listener)
 {
   // A keep-going callback that answers false stops the export as a whole: a document
   // without its selection is never handed on.
@@ -309,7 +320,8 @@ bool KIdentifyTable::toJson(const std::vector<IdentifyTableJson>& tables, QByteA
   document.append("{\"recommendChart\":true,\"selectionRangeList\":");
   document.append(selectionListJson(m_selectionAreas, m_lineFilter.get()));
   document.append(",\"tableList\":");
-  appendTableArray(document, tables);
+  if (!appendTables(tables, document, listener))
+    return false;
   document.append('}');
   return true;
 }
@@ -326,7 +338,7 @@ bool KIdentifyTable::runExport(QByteArray& document, ISmartAnalysisListener* lis
   std::vector<IdentifyTableJson> tableTexts;
   if (!tablesToJson(tables, tableTexts, listener) || listenerCancelled(listener))
     return false;
-  return toJson(tableTexts, document);
+  return toJson(tableTexts, document, listener);
 }
 
 bool KIdentifyTable::exportJsonText(QByteArray& out, ISmartAnalysisListener* listener)
@@ -361,10 +373,12 @@ KIdentifyPivotTableSource::KIdentifyPivotTableSource(IUnknown* sheet, IQsRange* 
     replaceUsedRange(QsPtr<IQsRange>::share(sourceRange), source);
 }
 
-bool KIdentifyPivotTableSource::toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document)
+bool KIdentifyPivotTableSource::toJson(std::vector<IdentifyTableJson>& tables, QByteArray& document,
+                                       ISmartAnalysisListener* listener)
 {
   document.append("{\"pivotTableList\":");
-  appendTableArray(document, tables, "sourceTable");
+  if (!appendTables(tables, document, listener, "sourceTable"))
+    return false;
   document.append(",\"recommendChart\":true}");
   return true;
 }

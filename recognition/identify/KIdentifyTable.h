@@ -38,8 +38,9 @@ public:
 
   // Appends the table blocks in column order; none when the scan was stopped.
   virtual void identify(std::vector<IdentifyRange>& tables, ISmartAnalysisListener* listener);
-  // Writes the tables array (and the selection) into the document; false when stopped.
-  virtual bool toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document);
+  // Writes the tables array (and the selection) into the document, taking the tables' texts;
+  // false when stopped. A large document is copied in slices with yields between them.
+  virtual bool toJson(std::vector<IdentifyTableJson>& tables, QByteArray& document, ISmartAnalysisListener* listener);
 
   // The identification document. A stopped export leaves out as it was.
   void exportJson(QJsonObject& out, ISmartAnalysisListener* listener);
@@ -70,6 +71,9 @@ protected:
   // The used range object is replaced by a pivot source range.
   void replaceUsedRange(QsPtr<IQsRange> range, const IdentifyRange& rect);
   IQsRange* usedRange() const { return m_usedRange.get(); }
+  // Appends the tables array, yielding between slices of the copy; false when stopped.
+  bool appendTables(std::vector<IdentifyTableJson>& tables, QByteArray& document, ISmartAnalysisListener* listener,
+                    const char* wrapKey = nullptr);
   void setWorkRange(const IdentifyRange& range) { m_workRange = range; }
   IdentifyKeepGoingFn keepGoing() const { return m_keepGoing; }
 
@@ -111,7 +115,7 @@ class KIdentifyPivotTableSource : public KIdentifyTable
 public:
   KIdentifyPivotTableSource(IUnknown* sheet, IQsRange* sourceRange);
 
-  bool toJson(const std::vector<IdentifyTableJson>& tables, QByteArray& document) override;
+  bool toJson(std::vector<IdentifyTableJson>& tables, QByteArray& document, ISmartAnalysisListener* listener) override;
   // Appends the work range as one table block.
   void addSourceRange(std::vector<IdentifyRange>& tables) const;
 };

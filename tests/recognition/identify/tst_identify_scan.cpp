@@ -74,6 +74,8 @@ private slots:
   void exportYieldsOnEveryVisitedCell();
   void exportStopsWhenCancelledOrRangeGone_data();
   void exportStopsWhenCancelledOrRangeGone();
+  void documentCopiedInSlices_data();
+  void documentCopiedInSlices();
 };
 
 void TestIdentifyScan::columnBlocks_data()
@@ -383,6 +385,46 @@ void TestIdentifyScan::exportStopsWhenCancelledOrRangeGone()
   IdentifyTableJson written;
   QVERIFY(!exporter.writeTable(IdentifyRange(0, 999, 0, 9), 0, written, &listener));
   QVERIFY(written.rows.empty());
+}
+
+void TestIdentifyScan::documentCopiedInSlices_data()
+{
+  QTest::addColumn<int>("cancelAtProgress");
+  QTest::addColumn<bool>("complete");
+  QTest::addColumn<int>("yields");
+  // 10 MiB of rows: the copy yields at 4 and at 8 MiB.
+  QTest::newRow("whole") << 0 << true << 2;
+  QTest::newRow("cancelled while it yields") << 1 << false << 1;
+}
+
+void TestIdentifyScan::documentCopiedInSlices()
+{
+  QFETCH(int, cancelAtProgress);
+  QFETCH(bool, complete);
+  QFETCH(int, yields);
+  std::vector<IdentifyTableJson> tables(2);
+  for (IdentifyTableJson& t : tables) {
+    t.head = "{\"tableInfo\":{";
+    t.tail = "}}";
+  }
+  for (int r = 0; r < 5; ++r)
+    tables[0].rows.push_back('"' + QByteArray::number(r) + "\":\"" + QByteArray(2 << 20, 'x') + '"');
+  tables[1].rows.push_back("\"0\":1");
+  std::vector<IdentifyTableJson> copies = tables;
+  QByteArray unsliced;
+  QVERIFY(appendTableArray(unsliced, copies, nullptr));
+
+  FakeCellSource source;
+  FakeListener listener;
+  listener.cancelAtProgress = cancelAtProgress;
+  IdentifyYield yield(source, &listener);
+  QByteArray sliced;
+  QCOMPARE(appendTableArray(sliced, tables, &yield), complete);
+  QCOMPARE(listener.progress, yields);
+  if (complete)
+    QCOMPARE(sliced, unsliced);
+  // What was copied is freed on the way.
+  QVERIFY(tables[0].rows.front().isEmpty());
 }
 
 QTEST_MAIN(TestIdentifyScan)
