@@ -12,6 +12,11 @@ void IdentifyCells::toJson(IdentifyRowJson& row, const IdentifyLineFilter* filte
   const int r1 = writtenFirstRow(filter, rowFirst);
   const int r2 = writtenLastRow(filter, rowLast);
 
+  if (content.isEmpty() && value2.isEmpty() && numberFormatLocal.isEmpty() && alignment == 1
+      && qFuzzyCompare(fontSize, 11.0f) && isSingleCell()) {
+    row.addEmptyCell(c1);
+    return;
+  }
   // Members in the writer's sorted key order.
   QByteArray& out = row.beginMember(c1, c2);
   out.append('{');

@@ -20,7 +20,7 @@ IdentifyRowJson::IdentifyRowJson(const DecimalKeyOrder& order) : m_order(order),
 QByteArray& IdentifyRowJson::beginMember(int first, int last)
 {
   Slot& slot = m_slots.at(size_t(first));
-  if (slot.offset < 0)
+  if (slot.offset == Unused)
     m_used.push_back(first);
   slot.offset = m_buffer.size();
   m_open = first;
@@ -39,6 +39,15 @@ void IdentifyRowJson::endMember()
   m_open = -1;
 }
 
+void IdentifyRowJson::addEmptyCell(int column)
+{
+  Slot& slot = m_slots.at(size_t(column));
+  if (slot.offset == Unused)
+    m_used.push_back(column);
+  slot.offset = EmptyCell;
+  slot.length = 0;
+}
+
 void IdentifyRowJson::clear()
 {
   for (int key : m_used)
@@ -53,12 +62,20 @@ void IdentifyRowJson::appendTo(QByteArray& out) const
   bool first = true;
   auto emit = [&](int key) {
     const Slot& slot = m_slots[size_t(key)];
-    if (slot.offset < 0)
+    if (slot.offset == Unused)
       return;
     if (!first)
       out.append(',');
     first = false;
-    out.append(m_buffer.constData() + slot.offset, slot.length);
+    if (slot.offset != EmptyCell) {
+      out.append(m_buffer.constData() + slot.offset, slot.length);
+      return;
+    }
+    out.append("\"(", 2);
+    jsontext::appendInt(out, key);
+    out.append(", ", 2);
+    jsontext::appendInt(out, key);
+    out.append(")\":{\"content\":\"\"}", 17);
   };
   // A sparse row sorts its few keys; a full one walks the precomputed order.
   if (m_used.size() * 8 < m_slots.size()) {

@@ -30,6 +30,10 @@ public:
   // insert does.
   QByteArray& beginMember(int first, int last);
   void endMember();
+  // The member of an empty single cell without format, {"content":""}: most cells of a sparse
+  // table are such, and most of their rows are dropped, so its text is made only when the
+  // row is written.
+  void addEmptyCell(int column);
 
   bool isEmpty() const { return m_used.empty(); }
   void clear();
@@ -37,9 +41,11 @@ public:
   void appendTo(QByteArray& out) const;
 
 private:
+  static constexpr int Unused = -1;
+  static constexpr int EmptyCell = -2;
   struct Slot
   {
-    int offset = -1;
+    int offset = Unused;
     int length = 0;
   };
 

@@ -295,6 +295,24 @@ void TestIdentifyText::rowMembersSortedAndReplaced()
   text.clear();
   row.appendTo(text);
   QCOMPARE(text, QByteArray("{}"));
+
+  // Empty cells, written only with the row, in key order and replacing like any member.
+  expected = QJsonObject();
+  const QJsonObject emptyCell{{QStringLiteral("content"), QString()}};
+  for (int c : {11, 3, 1}) {
+    row.addEmptyCell(c);
+    expected.insert(QStringLiteral("(%1, %1)").arg(c), emptyCell);
+  }
+  row.beginMember(3, 3).append("7");
+  row.endMember();
+  expected.insert(QStringLiteral("(3, 3)"), 7);
+  row.beginMember(1, 1).append("8");
+  row.endMember();
+  row.addEmptyCell(1);
+  expected.insert(QStringLiteral("(1, 1)"), emptyCell);
+  text.clear();
+  row.appendTo(text);
+  QCOMPARE(text, QJsonDocument(expected).toJson(QJsonDocument::Compact));
 }
 
 QTEST_APPLESS_MAIN(TestIdentifyText)
