@@ -1,10 +1,13 @@
 #include "CellReading.h"
 
+#include "IdentifyRange.h"
 #include "NumberText.h"
 
 #include <oleaut/oleholders.h>
 #include <qsom/IQsCore.h>
 #include <qsom/qsmain.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,16 @@ QString cellDisplayText(int row, int col, IQsCellTextReader* reader)
   return text.toQString();
 }
 
+void readCellDisplayText(int row, int col, IQsCellTextReader* reader, QString& out)
+{
+  BStr text;
+  if (!reader || FAILED(reader->getDisplayText(row, col, 0, text.put(), 0, -1, 0, 0)) || text.length() == 0) {
+    clearKeepingCapacity(out);
+    return;
+  }
+  out.setUnicode(reinterpret_cast<const QChar*>(text.get()), int(text.length()));
+}
+
 CellFormatFacts cellFormatFacts(const IQsCellFormat* record)
 {
   CellFormatFacts facts;
@@ -78,41 +91,77 @@ void dateVariantFixup(int sheetIndex, int row, int col, IQsCellService* service,
     dateVariantFixup(cellFormatFacts(format), service->isDate1904(), value);
 }
 
-QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format)
+void CellValueText::read(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format)
 {
+  m_text = nullptr;
+  m_length = 0;
+  m_converted.clear();
   if (!service)
-    return QString();
+    return;
   const QsToken* token = nullptr;
   if (FAILED(service->getValueToken(sheetIndex, row, col, &token)) || !token)
-    return QString();
+    return;
   // An empty cell has no text; text and plain numbers read the same straight from the token
   // as through a VARIANT's string conversion, without three copies of the text.
-  char digits[numbertext::MaxLength];
   switch (qsTokenKind(token)) {
   case 0:
-    return QString();
-  case QsTokenText:
-    return qsStringFromBstr(qsTokenText(token));
+    return;
+  case QsTokenText: {
+    const BSTR text = qsTokenText(token);
+    m_text = reinterpret_cast<const char16_t*>(text);
+    m_length = int(SysStringLen(text));
+    return;
+  }
   case QsTokenInt:
-    return QString::fromLatin1(digits, numbertext::writeInt(qsTokenInt(token), digits));
+    m_length = numbertext::writeInt(qsTokenInt(token), m_digits);
+    return;
   default:
     break;
   }
   Variant value;
   if (FAILED(TokenToVariant(token, value.put())))
-    return QString();
+    return;
   if (value.vt() == VT_R8) {
     if (format.record && format.localCurrency)
       VariantChangeType(value.ptr(), value.ptr(), 0, VT_CY);
     else
       dateVariantFixup(format, service->isDate1904(), *value.ptr());
-    if (value.vt() == VT_R8)
-      return QString::fromLatin1(digits, numbertext::writeValueText(value.get().dblVal, digits));
+    if (value.vt() == VT_R8) {
+      m_length = numbertext::writeValueText(value.get().dblVal, m_digits);
+      return;
+    }
   }
   Variant text;
   if (FAILED(value.changeType(VT_BSTR, &text)) || text.vt() != VT_BSTR)
-    return QString();
-  return qsStringFromBstr(text.get().bstrVal);
+    return;
+  m_converted = qsStringFromBstr(text.get().bstrVal);
+  m_text = reinterpret_cast<const char16_t*>(m_converted.utf16());
+  m_length = m_converted.size();
+}
+
+bool CellValueText::equals(const QString& text) const
+{
+  if (text.size() != m_length)
+    return false;
+  if (m_text)
+    return std::equal(m_text, m_text + m_length, reinterpret_cast<const char16_t*>(text.utf16()));
+  return text == QLatin1String(m_digits, m_length);
+}
+
+QString CellValueText::toString() const
+{
+  if (!m_converted.isNull())
+    return m_converted;
+  if (m_text)
+    return QString::fromUtf16(m_text, m_length);
+  return QString::fromLatin1(m_digits, m_length);
+}
+
+QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format)
+{
+  CellValueText text;
+  text.read(sheetIndex, row, col, service, format);
+  return text.toString();
 }
 
 QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service)

@@ -37,4 +37,25 @@ CellFormatFacts cellFormatFacts(const IQsCellFormat* record);
 
 // The same conversions given what a format record read earlier says.
 QString cellValueText(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format);
+
+// The stored value's text where it can stay a view: the digits of a plain number, the cell
+// store's own text, or else a converted string. Compared with the shown text first, it is
+// made a string only where the export keeps it.
+class CellValueText
+{
+public:
+  void read(int sheetIndex, int row, int col, IQsCellService* service, const CellFormatFacts& format);
+  bool isEmpty() const { return m_length == 0; }
+  bool equals(const QString& text) const;
+  QString toString() const;
+
+private:
+  char m_digits[32] = {};
+  const char16_t* m_text = nullptr;  // the store's text, or m_converted's
+  int m_length = 0;                  // of the digits or the text
+  QString m_converted;
+};
+
+// The text the cell shows into out, keeping out's capacity; empty without a reader.
+void readCellDisplayText(int row, int col, IQsCellTextReader* reader, QString& out);
 void dateVariantFixup(const CellFormatFacts& format, bool date1904, VARIANT& value);

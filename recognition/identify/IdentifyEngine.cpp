@@ -211,6 +211,7 @@ bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex,
   const DecimalKeyOrder& rows = rowOrder(table.rowLast);
   std::vector<QByteArray> rowTexts(size_t(rows.size()));
   qint64 cellCount = 0;
+  IdentifyCells fresh;
 
   for (int r = table.rowFirst; r <= table.rowLast; ++r) {
     if (m_filter && m_filter->isRowExcluded(r))
@@ -230,10 +231,9 @@ bool IdentifyTableExport::writeTable(const IdentifyRange& table, int tableIndex,
       if (qint64(r) * c > MaxCellProduct)
         continue;
 
-      IdentifyCells fresh;
       const IdentifyCells* cell = merges.find(c);
       if (!cell) {
-        fresh = IdentifyCells(r, c);
+        fresh.reset(r, c);
         m_source.readCell(r, c, fresh);
         if (!fresh.isSingleCell()) {
           // An area that does not hold the cell is no area of it.

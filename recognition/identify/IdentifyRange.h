@@ -37,6 +37,17 @@ struct IdentifyRange
 class IdentifyLineFilter;
 class IdentifyRowJson;
 
+// Empties text; a string of its own keeps its capacity for the next text.
+inline void clearKeepingCapacity(QString& text)
+{
+  if (text.isEmpty())
+    return;
+  if (text.isDetached())
+    text.resize(0);
+  else
+    text.clear();
+}
+
 // One cell, or one merged area, as read for export.
 struct IdentifyCells : IdentifyRange
 {
@@ -48,6 +59,18 @@ struct IdentifyCells : IdentifyRange
 
   IdentifyCells() = default;
   IdentifyCells(int row, int col) : IdentifyRange(row, row, col, col) {}
+
+  // As a fresh record of the cell, keeping what the texts had allocated: the export reads
+  // every cell into one record.
+  void reset(int row, int col)
+  {
+    static_cast<IdentifyRange&>(*this) = IdentifyRange(row, row, col, col);
+    clearKeepingCapacity(content);
+    clearKeepingCapacity(value2);
+    numberFormatLocal = QString();
+    fontSize = 11.0f;
+    alignment = 1;
+  }
 
   // Writes this cell's object into the row object (coordinates compacted by the filter).
   void toJson(IdentifyRowJson& row, const IdentifyLineFilter* filter) const;

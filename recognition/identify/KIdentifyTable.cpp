@@ -218,15 +218,15 @@ void KIdentifyTable::identify(std::vector<IdentifyRange>& tables, ISmartAnalysis
 
 void KIdentifyTable::readCell(int sheetIndex, int row, int col, IdentifyCells& cell)
 {
-  cell.content = cellDisplayText(row, col, m_textReader.get());
+  readCellDisplayText(row, col, m_textReader.get(), cell.content);
 
   const IQsCellFormat* format = nullptr;
   if (m_cellService && FAILED(m_cellService->getCellFormat(sheetIndex, row, col, &format)))
     format = nullptr;
   const CellFormatFacts& facts = formatFacts(format);
-  const QString valueText = cellValueText(sheetIndex, row, col, m_cellService.get(), facts);
-  if (!valueText.isEmpty() && valueText != cell.content)
-    cell.value2 = valueText;
+  m_valueText.read(sheetIndex, row, col, m_cellService.get(), facts);
+  if (!m_valueText.isEmpty() && !m_valueText.equals(cell.content))
+    cell.value2 = m_valueText.toString();
   if (!format)
     return;
 

@@ -103,6 +103,7 @@ private:
   std::unique_ptr<IdentifyTableExport> m_exporter;
   std::unordered_map<const IQsCellFormat*, CellFormatFacts> m_formatFacts;
   CellFormatFacts m_freshFacts;
+  CellValueText m_valueText;
   bool m_exporting = false;
   bool m_selectionCollected = false;
   bool m_scanStopped = false;
