@@ -17,40 +17,43 @@ void IdentifyCells::toJson(IdentifyRowJson& row, const IdentifyLineFilter* filte
     row.addEmptyCell(c1);
     return;
   }
-  // Members in the writer's sorted key order.
+  // Members in the writer's sorted key order, written through a cursor into room for the
+  // longest text they can make.
   QByteArray& out = row.beginMember(c1, c2);
-  out.append('{');
+  const int at = out.size();
+  out.resize(at + 160 + 3 * numbertext::MaxLength + jsontext::maxStringLength(content)
+             + jsontext::maxStringLength(numberFormatLocal) + jsontext::maxStringLength(value2));
+  char* p = out.data() + at;
+  *p++ = '{';
   if (alignment != 1) {
-    jsontext::appendKey(out, "alignment");
-    jsontext::appendInt(out, alignment);
-    out.append(',');
+    p = jsontext::writeLiteral(p, "\"alignment\":");
+    p = jsontext::writeInt(p, alignment);
+    *p++ = ',';
   }
-  jsontext::appendKey(out, "content");
-  jsontext::appendString(out, content);
+  p = jsontext::writeLiteral(p, "\"content\":");
+  p = jsontext::writeString(p, content);
   if (!qFuzzyCompare(fontSize, 11.0f)) {
-    out.append(',');
-    jsontext::appendKey(out, "fontsize");
-    jsontext::appendDouble(out, double(fontSize));
+    p = jsontext::writeLiteral(p, ",\"fontsize\":");
+    p = jsontext::writeDouble(p, double(fontSize));
   }
   if (r1 != r2 || c1 != c2)
-    out.append(",\"merge\":true");
+    p = jsontext::writeLiteral(p, ",\"merge\":true");
   if (rowFirst != rowLast) {
-    out.append(",\"mergerows\":\"(");
-    jsontext::appendInt(out, r1);
-    out.append(", ", 2);
-    jsontext::appendInt(out, r2);
-    out.append(")\"", 2);
+    p = jsontext::writeLiteral(p, ",\"mergerows\":\"(");
+    p = jsontext::writeInt(p, r1);
+    p = jsontext::writeLiteral(p, ", ");
+    p = jsontext::writeInt(p, r2);
+    p = jsontext::writeLiteral(p, ")\"");
   }
   if (!numberFormatLocal.isEmpty()) {
-    out.append(',');
-    jsontext::appendKey(out, "numberFormatLocal");
-    jsontext::appendString(out, numberFormatLocal);
+    p = jsontext::writeLiteral(p, ",\"numberFormatLocal\":");
+    p = jsontext::writeString(p, numberFormatLocal);
   }
   if (!value2.isEmpty()) {
-    out.append(',');
-    jsontext::appendKey(out, "value2");
-    jsontext::appendString(out, value2);
+    p = jsontext::writeLiteral(p, ",\"value2\":");
+    p = jsontext::writeString(p, value2);
   }
-  out.append('}');
+  *p++ = '}';
+  out.resize(int(p - out.constData()));
   row.endMember();
 }

@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <cstring>
+
 namespace jsontext {
 
 namespace {
@@ -11,47 +13,50 @@ char hexDigit(unsigned v)
   return char(v < 10 ? '0' + v : 'a' + v - 10);
 }
 
-void appendUnicodeEscape(QByteArray& out, char16_t u)
+char* writeUnicodeEscape(char* out, char16_t u)
 {
-  const char text[6] = {'\\', 'u', hexDigit((u >> 12) & 0xF), hexDigit((u >> 8) & 0xF),
-                        hexDigit((u >> 4) & 0xF), hexDigit(u & 0xF)};
-  out.append(text, 6);
+  *out++ = '\\';
+  *out++ = 'u';
+  *out++ = hexDigit((u >> 12) & 0xF);
+  *out++ = hexDigit((u >> 8) & 0xF);
+  *out++ = hexDigit((u >> 4) & 0xF);
+  *out++ = hexDigit(u & 0xF);
+  return out;
 }
 
-void appendAsciiEscaped(QByteArray& out, char16_t u)
+char* writeAsciiEscaped(char* out, char16_t u)
 {
-  out.append('\\');
+  char named = 0;
   switch (u) {
-  case 0x22: out.append('"'); break;
-  case 0x5C: out.append('\\'); break;
-  case 0x08: out.append('b'); break;
-  case 0x0C: out.append('f'); break;
-  case 0x0A: out.append('n'); break;
-  case 0x0D: out.append('r'); break;
-  case 0x09: out.append('t'); break;
+  case 0x22: named = '"'; break;
+  case 0x5C: named = '\\'; break;
+  case 0x08: named = 'b'; break;
+  case 0x0C: named = 'f'; break;
+  case 0x0A: named = 'n'; break;
+  case 0x0D: named = 'r'; break;
+  case 0x09: named = 't'; break;
   default:
-    out.append('u');
-    out.append("00", 2);
-    out.append(hexDigit(u >> 4));
-    out.append(hexDigit(u & 0xF));
+    return writeUnicodeEscape(out, u);
   }
+  *out++ = '\\';
+  *out++ = named;
+  return out;
 }
 
-void appendUtf8(QByteArray& out, char32_t cp)
+char* writeUtf8(char* out, char32_t cp)
 {
   if (cp < 0x800) {
-    out.append(char(0xC0 | (cp >> 6)));
-    out.append(char(0x80 | (cp & 0x3F)));
+    *out++ = char(0xC0 | (cp >> 6));
   } else if (cp < 0x10000) {
-    out.append(char(0xE0 | (cp >> 12)));
-    out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.append(char(0x80 | (cp & 0x3F)));
+    *out++ = char(0xE0 | (cp >> 12));
+    *out++ = char(0x80 | ((cp >> 6) & 0x3F));
   } else {
-    out.append(char(0xF0 | (cp >> 18)));
-    out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.append(char(0x80 | (cp & 0x3F)));
+    *out++ = char(0xF0 | (cp >> 18));
+    *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = char(0x80 | ((cp >> 6) & 0x3F));
   }
+  *out++ = char(0x80 | (cp & 0x3F));
+  return out;
 }
 
 int digitCount(int v)
@@ -66,41 +71,37 @@ int digitCount(int v)
 
 } // namespace
 
-void appendString(QByteArray& out, const QString& s)
+char* writeString(char* out, const QString& s)
 {
-  out.append('"');
+  *out++ = '"';
   const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
   const char16_t* const end = p + s.size();
   while (p != end) {
-    // Runs of plain ASCII go in one piece.
-    const char16_t* run = p;
-    while (p != end && *p >= 0x20 && *p < 0x80 && *p != 0x22 && *p != 0x5C)
-      ++p;
-    if (p != run) {
-      const int n = int(p - run);
-      const int at = out.size();
-      out.resize(at + n);
-      char* dst = out.data() + at;
-      for (int i = 0; i < n; ++i)
-        dst[i] = char(run[i]);
-    }
-    if (p == end)
-      break;
     const char16_t u = *p++;
-    if (u < 0x80) {
-      appendAsciiEscaped(out, u);
+    if (u >= 0x20 && u < 0x80 && u != 0x22 && u != 0x5C) {
+      *out++ = char(u);
+    } else if (u < 0x80) {
+      out = writeAsciiEscaped(out, u);
     } else if (u >= 0xD800 && u <= 0xDBFF && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
       const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(*p) - 0xDC00);
       ++p;
-      appendUtf8(out, cp);
+      out = writeUtf8(out, cp);
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       // A lone surrogate has no UTF-8 form.
-      appendUnicodeEscape(out, u);
+      out = writeUnicodeEscape(out, u);
     } else {
-      appendUtf8(out, u);
+      out = writeUtf8(out, u);
     }
   }
-  out.append('"');
+  *out++ = '"';
+  return out;
+}
+
+void appendString(QByteArray& out, const QString& s)
+{
+  const int at = out.size();
+  out.resize(at + maxStringLength(s));
+  out.resize(int(writeString(out.data() + at, s) - out.constData()));
 }
 
 void appendString(QByteArray& out, const char* latin1)
@@ -119,11 +120,16 @@ void appendInt(QByteArray& out, qint64 value)
 void appendDouble(QByteArray& out, double value)
 {
   char text[numbertext::MaxLength];
-  const int length = numbertext::writeJsonNumber(value, text);
-  if (length == 0)
-    out.append("null", 4);
-  else
-    out.append(text, length);
+  out.append(text, writeDouble(text, value) - text);
+}
+
+char* writeDouble(char* out, double value)
+{
+  const int length = numbertext::writeJsonNumber(value, out);
+  if (length > 0)
+    return out + length;
+  std::memcpy(out, "null", 4);
+  return out + 4;
 }
 
 bool decimalTextLess(int a, int b)

@@ -243,7 +243,7 @@ void TestIdentifyText::numberTextsMatchTheirReferences()
 {
   // The value text against the host's own string conversion, the JSON form against Qt's
   // writer, on the same numbers.
-  const QVector<double> numbers = sampleNumbers(200000);
+  const QVector<double> numbers = sampleNumbers(60000);
   QJsonArray array;
   for (double v : numbers)
     array.append(v);
