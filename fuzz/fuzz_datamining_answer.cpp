@@ -4,6 +4,7 @@
 #include "frame/KPayloadCipher.h"
 #include "pages/DataminingAnswer.h"
 #include "qor/KxSettings.h"
+#include "recognition/AnswerDocument.h"
 #include "zazirod/KPluginsSettings.h"
 
 #include <QJsonArray>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
   QJsonArray tables;
-  const int state = pages::openDataminingAnswer(QJsonDocument::fromJson(text), tables);
+  const int state = pages::openDataminingAnswer(parseAnswer(text).document, tables);
   if (state == AnalysisAccepted && tables.isEmpty())
     __builtin_trap();  // accepted means a non-empty array of tables
   if (state != AnalysisAccepted && !tables.isEmpty())

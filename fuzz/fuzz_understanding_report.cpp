@@ -1,7 +1,8 @@
-// The understanding report: the decoded payload's report parts read into the report model,
-// then written as the interpretation page reads them.
+// The understanding report: the decoded payload parsed as the add-on parses it, its report
+// parts read into the report model, then written as the interpretation page reads them.
 #include "analysis/understand/KUnderstand.h"
 #include "pages/ReportPageJson.h"
+#include "recognition/AnswerDocument.h"
 
 #include <json/value.h>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
-  const QJsonArray parts = QJsonDocument::fromJson(text).object().value(QLatin1String("reportDictList")).toArray();
+  const QJsonArray parts = parseAnswer(text).document.object().value(QLatin1String("reportDictList")).toArray();
   KUnderstand report{QsPtr<IUnknown>()};
   QJsonArray partsJson;
   report.loadParts(nullptr, parts, partsJson);

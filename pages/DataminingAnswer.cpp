@@ -3,11 +3,11 @@
 #include "analysis/model/AnalysisState.h"
 #include "frame/KPayloadCipher.h"
 #include "frame/KTavioUtils.h"
+#include "recognition/AnswerDocument.h"
 #include "recognition/GzipCodec.h"
 #include "recognition/ISmartAnalysis.h"
 
 #include <QJsonObject>
-#include <QJsonParseError>
 
 namespace pages {
 
@@ -48,11 +48,12 @@ int openDataminingAnswer(const QJsonDocument& answer, QJsonArray& tables)
   if (compressed.isEmpty() || !gzipUncompress(compressed, plain))
     return AnalysisDecodeFailed;
 
-  QJsonParseError error{};
-  const QJsonDocument payload = QJsonDocument::fromJson(plain, &error);
-  if (error.error != QJsonParseError::NoError || !payload.isArray())
+  const ParsedAnswer payload = parseAnswer(plain);
+  if (payload.pastLimits)
+    return AnalysisDecodeFailed;
+  if (!payload.document.isArray())
     return AnalysisPayloadNotArray;
-  tables = payload.array();
+  tables = payload.document.array();
   return tables.isEmpty() ? AnalysisNothingToSend : AnalysisAccepted;
 }
 

@@ -6,6 +6,7 @@
 #include "pages/PageAnswers.h"
 #include "pages/PageUsageEvents.h"
 #include "pages/ReportPageJson.h"
+#include "recognition/AnswerDocument.h"
 #include "recognition/GzipCodec.h"
 #include "recognition/ISmartAnalysis.h"
 #include "recognition/ISmartAnalysisManager.h"
@@ -448,7 +449,7 @@ void KxQsInterpretationJsApi::parseUnderstandResult(const QJsonDocument& answer,
   const QByteArray compressed = decryptPayload(cipher.toString());
   QByteArray plain;
   const QJsonDocument payload =
-      !compressed.isEmpty() && gzipUncompress(compressed, plain) ? QJsonDocument::fromJson(plain) : QJsonDocument();
+      !compressed.isEmpty() && gzipUncompress(compressed, plain) ? parseAnswer(plain).document : QJsonDocument();
   if (!payload.isObject()) {
     pushUnderstandData(parseFailed);
     return;

@@ -1,11 +1,11 @@
 #include "recognition/KxRunnerBase.h"
 
 #include "frame/KTavioUtils.h"
+#include "recognition/AnswerDocument.h"
 
 #include "qornet/KCommonHttpAccess.h"
 
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -149,6 +149,11 @@ void KxRunnerBase::_onRequestFinished(KCommonHttpAccess* access)
   RunnerResult result = RunnerNoTransport;
   const bool current = access && access == m_access;
   if (current) {
+    ParsedAnswer parsed;
+    if (!m_answerTooLarge && !access->isTimeout() && !access->isNetworkError()) {
+      parsed = parseAnswer(access->rawResult());
+      m_answerTooLarge = parsed.pastLimits;
+    }
     if (m_answerTooLarge) {
       // Nothing of it is kept; its readers find no payload, as in a corrupt answer.
       m_answer = QJsonDocument(QJsonObject());
@@ -157,15 +162,11 @@ void KxRunnerBase::_onRequestFinished(KCommonHttpAccess* access)
       result = RunnerTimeout;
     } else if (access->isNetworkError()) {
       result = RunnerNetworkError;
+    } else if (!parsed.document.isObject()) {
+      result = RunnerBadAnswer;
     } else {
-      QJsonParseError error{};
-      const QJsonDocument answer = QJsonDocument::fromJson(access->rawResult(), &error);
-      if (error.error != QJsonParseError::NoError || !answer.isObject()) {
-        result = RunnerBadAnswer;
-      } else {
-        m_answer = answer;
-        result = RunnerSuccess;
-      }
+      m_answer = parsed.document;
+      result = RunnerSuccess;
     }
     m_httpStatus = access->httpStatus();
     m_networkError = access->networkError();

@@ -53,7 +53,7 @@ public:
   static constexpr qint64 MaxAnswerBytes = 64LL * 1024 * 1024;
 
   QJsonDocument answerDocument() const { return m_answer; }
-  // The last answer was cut at MaxAnswerBytes.
+  // The last answer was cut at MaxAnswerBytes or passed the limits of parseAnswer.
   bool answerTooLarge() const { return m_answerTooLarge; }
   // Of the last answer; 0 when unknown.
   int httpStatus() const { return m_httpStatus; }

@@ -10,6 +10,7 @@
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/KxQsFieldListJsApi.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/AnswerDocument.h"
 #include "recognition/GzipCodec.h"
 
 #include <hostshell/HostTestMain.h>
@@ -257,6 +258,27 @@ private slots:
     const QJsonDocument smaller = QJsonDocument::fromJson(
         R"({"data":{"datamining_cipher":")" + encryptPayload(inflationBomb(1 << 20)).toLatin1() + R"("}})");
     QCOMPARE(pages::openDataminingAnswer(smaller, tables), int(AnalysisAccepted));
+  }
+
+  // A payload past the JSON limits is as undecodable as a corrupt one; at the limit it decodes.
+  void payloadPastTheJsonLimits_data()
+  {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("state");
+    QTest::newRow("64 levels") << QByteArray(MaxAnswerDepth, '[') + QByteArray(MaxAnswerDepth, ']')
+                               << int(AnalysisAccepted);
+    QTest::newRow("65 levels") << QByteArray(MaxAnswerDepth + 1, '[') + QByteArray(MaxAnswerDepth + 1, ']')
+                               << int(AnalysisDecodeFailed);
+    QTest::newRow("one item past ten million")
+        << '[' + QByteArray("0,").repeated(int(MaxAnswerArrayItems)) + "0]" << int(AnalysisDecodeFailed);
+  }
+  void payloadPastTheJsonLimits()
+  {
+    QFETCH(QByteArray, payload);
+    QFETCH(int, state);
+    QJsonArray tables;
+    QCOMPARE(pages::openDataminingAnswer(answerOf(R"({"data":{"datamining_cipher":"%C"}})", payload), tables), state);
+    QCOMPARE(tables.isEmpty(), state != AnalysisAccepted);
   }
 
   void withoutAnalysis()

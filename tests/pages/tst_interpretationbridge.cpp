@@ -7,6 +7,7 @@
 #include "analysis/understand/IReportPartWriter.h"
 #include "analysis/understand/ISmartUnderstand.h"
 #include "analysis/understand/KUnderstand.h"
+#include "recognition/AnswerDocument.h"
 
 #include <hostshell/HostTestMain.h>
 #include <oleaut/oleholders.h>
@@ -20,6 +21,18 @@
 namespace {
 
 const QString kPush = QStringLiteral("onUnderstand");
+
+// A report whose list holds arrays nested one level past the JSON limit.
+QJsonObject deepReport()
+{
+  QJsonArray nested;
+  for (int level = 1; level < MaxAnswerDepth; ++level) {
+    QJsonArray outer;
+    outer.append(nested);
+    nested = outer;
+  }
+  return QJsonObject{{QStringLiteral("reportDictList"), nested}};
+}
 
 // Records what the report hands it and answers as told; reads the bridge's inserting flag
 // while it writes, as the host's sheet-switch handling does.
@@ -281,6 +294,8 @@ private slots:
                                         << false << "" << QStringList{};
     QTest::newRow("corrupt cipher") << "corrupt" << R"({"msg":"parse result failed. ","status":false})" << 0 << false
                                     << "" << QStringList{};
+    QTest::newRow("report nested past the JSON limit")
+        << "deepPayload" << R"({"msg":"parse result failed. ","status":false})" << 0 << false << "" << QStringList{};
     QTest::newRow("report not an object") << "wrongShape" << R"({"msg":"parse result failed. ","status":false})" << 0
                                           << false << "" << QStringList{};
     QTest::newRow("real parts") << "" << R"({"panelType":"analysis","status":true})" << -2 << true << "true"
@@ -313,6 +328,8 @@ private slots:
       service.script("dataunderstand", standin::Action::dataNotObject());
     else if (script == "corrupt")
       service.script("dataunderstand", standin::Action::corrupt(QStringLiteral("badPadding")));
+    else if (script == "deepPayload")
+      service.script("dataunderstand", standin::Action::replacePayload(deepReport()));
     else if (script == "wrongShape")
       service.script("dataunderstand", standin::Action::wrongShape());
     else if (script == "emptyPayload")

@@ -3,6 +3,7 @@
 
 #include "analysis/model/AnalysisState.h"
 #include "pages/DataminingAnswer.h"
+#include "recognition/AnswerDocument.h"
 #include "recognition/Hmac.h"
 #include "recognition/KxTableRecognizeCheckRunner.h"
 #include "recognition/KxTableRecognizeRunner.h"
@@ -101,8 +102,8 @@ private slots:
   void pollingIsBounded();
   void createAddressPollingIsBounded_data();
   void createAddressPollingIsBounded();
-  void oversizedAnswerIsUndecodable_data();
-  void oversizedAnswerIsUndecodable();
+  void answerPastItsLimitsIsUndecodable_data();
+  void answerPastItsLimitsIsUndecodable();
   void pollFailures_data();
   void pollFailures();
   void admissionCheckTimesOut();
@@ -573,20 +574,32 @@ void TestServiceProtocol::createAddressPollingIsBounded()
   expectOneReport();
 }
 
-void TestServiceProtocol::oversizedAnswerIsUndecodable_data()
+void TestServiceProtocol::answerPastItsLimitsIsUndecodable_data()
 {
   QTest::addColumn<QString>("route");
   QTest::addColumn<bool>("async");
-  QTest::newRow("direct answer") << "datamining" << false;
-  QTest::newRow("asynchronous result") << "query" << true;
+  QTest::addColumn<QByteArray>("extra");  // JSON text of one more key of the answer; empty: none
+  QTest::addColumn<qint64>("blanks");     // trailing blanks, which keep it valid JSON
+  const QByteArray deep = QByteArray(MaxAnswerDepth, '[') + QByteArray(MaxAnswerDepth, ']');
+  const QByteArray items = '[' + QByteArray("0,").repeated(int(MaxAnswerArrayItems)) + "0]";
+  QTest::newRow("direct answer past 64 MiB") << "datamining" << false << QByteArray() << KxRunnerBase::MaxAnswerBytes;
+  QTest::newRow("asynchronous result past 64 MiB") << "query" << true << QByteArray() << KxRunnerBase::MaxAnswerBytes;
+  // Inside the answer object the array is one level deeper.
+  QTest::newRow("direct answer nested past 64 levels") << "datamining" << false << deep << qint64(0);
+  QTest::newRow("asynchronous result nested past 64 levels") << "query" << true << deep << qint64(0);
+  QTest::newRow("create answer nested past 64 levels") << "create" << true << deep << qint64(0);
+  QTest::newRow("direct answer past ten million items") << "datamining" << false << items << qint64(0);
 }
 
-// An answer body past 64 MiB is cut off unread, even one that would decode: the runner
-// reports an answer without payload, which the recognition reads as undecodable.
-void TestServiceProtocol::oversizedAnswerIsUndecodable()
+// An answer body past 64 MiB is cut off unread, and one past the JSON limits is not parsed,
+// even when it would decode: the runner reports an answer without payload, which the
+// recognition reads as undecodable.
+void TestServiceProtocol::answerPastItsLimitsIsUndecodable()
 {
   QFETCH(QString, route);
   QFETCH(bool, async);
+  QFETCH(QByteArray, extra);
+  QFETCH(qint64, blanks);
   QByteArray compressed;
   QVERIFY(gzipCompress(QJsonDocument(standin::miningPayload(salesDocument(), false, {})).toJson(), compressed));
   const QJsonObject plain{{"isPass", true}, {"data", QJsonObject{{"datamining_cipher", encryptPayload(compressed)}}}};
@@ -596,11 +609,15 @@ void TestServiceProtocol::oversizedAnswerIsUndecodable()
   const QJsonObject delivered = async ? finished : plain;
   QJsonArray tables;
   QCOMPARE(pages::openDataminingAnswer(QJsonDocument(delivered), tables), int(AnalysisAccepted));
-  // Trailing blanks keep it valid JSON.
-  QJsonObject envelope = async ? QJsonObject{{"data", finished}} : plain;
+  QJsonObject envelope = route == "create" ? QJsonObject{{"data", "task-1"}}
+                         : async           ? QJsonObject{{"data", finished}}
+                                           : plain;
   envelope.insert("result", "ok");
-  const QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact)
-                          + QByteArray(KxRunnerBase::MaxAnswerBytes, ' ');
+  QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+  if (!extra.isEmpty())
+    body.insert(body.size() - 1, ",\"extra\":" + extra);
+  QVERIFY(!QJsonDocument::fromJson(body).isNull());
+  body += QByteArray(blanks, ' ');
   if (async)
     m_fixture->service->script("teval", Action::async(0));
   m_fixture->service->script(route, Action::replaceBody(body));
