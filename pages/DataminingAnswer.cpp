@@ -49,7 +49,7 @@ int openDataminingAnswer(const QJsonDocument& answer, QJsonArray& tables)
     return AnalysisDecodeFailed;
 
   const ParsedAnswer payload = parseAnswer(plain);
-  if (payload.pastLimits)
+  if (payload.refused)
     return AnalysisDecodeFailed;
   if (!payload.document.isArray())
     return AnalysisPayloadNotArray;

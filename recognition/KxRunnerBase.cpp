@@ -108,7 +108,7 @@ void KxRunnerBase::watchReply(QNetworkReply* reply)
 {
   dropAccess();
   m_reply = reply;
-  m_answerTooLarge = false;
+  m_answerRefused = false;
   m_access = new KCommonHttpAccess(reply, QString(), m_timeoutMs, this);
   connect(m_access.data(), &KCommonHttpAccess::done, this, &KxRunnerBase::_onRequestFinished);
   if (reply)
@@ -135,12 +135,12 @@ void KxRunnerBase::_httpGo()
 
 void KxRunnerBase::_onDownloadProgress(qint64 received, qint64 total)
 {
-  if (m_answerTooLarge || !m_reply || sender() != m_reply.data())
+  if (m_answerRefused || !m_reply || sender() != m_reply.data())
     return;
   if (received <= MaxAnswerBytes && total <= MaxAnswerBytes)
     return;
   // The access object reports the abort; the flag turns it into an answer without payload.
-  m_answerTooLarge = true;
+  m_answerRefused = true;
   m_reply->abort();
 }
 
@@ -150,11 +150,11 @@ void KxRunnerBase::_onRequestFinished(KCommonHttpAccess* access)
   const bool current = access && access == m_access;
   if (current) {
     ParsedAnswer parsed;
-    if (!m_answerTooLarge && !access->isTimeout() && !access->isNetworkError()) {
+    if (!m_answerRefused && !access->isTimeout() && !access->isNetworkError()) {
       parsed = parseAnswer(access->rawResult());
-      m_answerTooLarge = parsed.pastLimits;
+      m_answerRefused = parsed.refused;
     }
-    if (m_answerTooLarge) {
+    if (m_answerRefused) {
       // Nothing of it is kept; its readers find no payload, as in a corrupt answer.
       m_answer = QJsonDocument(QJsonObject());
       result = RunnerSuccess;

@@ -53,8 +53,9 @@ public:
   static constexpr qint64 MaxAnswerBytes = 64LL * 1024 * 1024;
 
   QJsonDocument answerDocument() const { return m_answer; }
-  // The last answer was cut at MaxAnswerBytes or passed the limits of parseAnswer.
-  bool answerTooLarge() const { return m_answerTooLarge; }
+  // The last answer was cut at MaxAnswerBytes or refused by parseAnswer, and so counts as
+  // one without a payload.
+  bool answerRefused() const { return m_answerRefused; }
   // Of the last answer; 0 when unknown.
   int httpStatus() const { return m_httpStatus; }
   int networkError() const { return m_networkError; }
@@ -109,5 +110,5 @@ private:
   QElapsedTimer m_clock;
   int m_httpStatus = 0;
   int m_networkError = 0;
-  bool m_answerTooLarge = false;
+  bool m_answerRefused = false;
 };

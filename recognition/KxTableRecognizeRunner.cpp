@@ -403,7 +403,7 @@ void KxTableRecognizeRunner::onReceiveDoneAsyncData(RunnerResult result, const Q
   if (m_reported)
     return;
   const bool polled = m_requestType == RecognizeTable || m_requestType == RecognizeUnderstand;
-  if (!m_async || !polled || result != RunnerSuccess || answerTooLarge()) {
+  if (!m_async || !polled || result != RunnerSuccess || answerRefused()) {
     if (m_requestType == RecognizeTable)
       reportPageShow();
     report(result, answer);

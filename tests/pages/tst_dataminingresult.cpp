@@ -260,8 +260,9 @@ private slots:
     QCOMPARE(pages::openDataminingAnswer(smaller, tables), int(AnalysisAccepted));
   }
 
-  // A payload past the JSON limits is as undecodable as a corrupt one; at the limit it decodes.
-  void payloadPastTheJsonLimits_data()
+  // A payload past the JSON limits, or one Qt's parser would leak on, is as undecodable as a
+  // corrupt one; at the limit it decodes.
+  void payloadRefusedBeforeTheParse_data()
   {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("state");
@@ -271,8 +272,9 @@ private slots:
                                << int(AnalysisDecodeFailed);
     QTest::newRow("one item past ten million")
         << '[' + QByteArray("0,").repeated(int(MaxAnswerArrayItems)) + "0]" << int(AnalysisDecodeFailed);
+    QTest::newRow("a key repeated after an array") << QByteArray(R"([{"k":[1],"k":2}])") << int(AnalysisDecodeFailed);
   }
-  void payloadPastTheJsonLimits()
+  void payloadRefusedBeforeTheParse()
   {
     QFETCH(QByteArray, payload);
     QFETCH(int, state);

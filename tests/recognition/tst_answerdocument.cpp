@@ -1,5 +1,6 @@
-// The limits every document of the service is held to before Qt parses it: nesting depth
-// and array items, counted outside strings only.
+// What every document of the service is held to before Qt parses it: nesting depth and
+// array items, counted outside strings only, and no key repeated after an object or array
+// value (which Qt's parser leaks).
 #include "recognition/AnswerDocument.h"
 
 #include <QJsonArray>
@@ -31,10 +32,10 @@ class TestAnswerDocument : public QObject
 {
   Q_OBJECT
 private slots:
-  void limits_data()
+  void checks_data()
   {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("within");
+    QTest::addColumn<bool>("safe");
     QTest::newRow("arrays 64 deep") << nested(MaxAnswerDepth) << true;
     QTest::newRow("arrays 65 deep") << nested(MaxAnswerDepth + 1) << false;
     QTest::newRow("objects 64 deep") << nestedObjects(MaxAnswerDepth) << true;
@@ -57,19 +58,30 @@ private slots:
         << '[' + QByteArray("[],").repeated(int(MaxAnswerArrayItems) - 1) + "[]]" << true;
     QTest::newRow("members of objects are no items")
         << '[' + QByteArray("{\"a\":0,\"b\":0,\"c\":0},").repeated(3000000) + "{}]" << true;
+    QTest::newRow("key repeated after an object") << QByteArray(R"({"data":{"k":{"e":""},"k":{}}})") << false;
+    QTest::newRow("key repeated after an empty object") << QByteArray(R"({"k":{},"k":1})") << false;
+    QTest::newRow("key repeated after an array") << QByteArray(R"([{"k":[1],"k":"x"}])") << false;
+    QTest::newRow("key repeated after escapes") << QByteArray(R"({"\u006b\n":{"e":1},"k\n":1})") << false;
+    QTest::newRow("key repeated after a surrogate pair")
+        << QByteArray("{\"\\ud83d\\ude00\":[1],\"\xf0\x9f\x98\x80\":1}") << false;
+    QTest::newRow("key repeated after a value") << QByteArray(R"({"k":1,"k":{"e":1},"j":"a","j":"b"})") << true;
+    QTest::newRow("one key in two objects") << QByteArray(R"({"a":{"k":{"e":1}},"b":{"k":{"e":1}},"k":[]})")
+                                            << true;
+    QTest::newRow("a key's name as a value") << QByteArray(R"({"k":{"e":1},"v":"k","w":["k"]})") << true;
+    QTest::newRow("keys that differ by an escape") << QByteArray("{\"k\\\"\":{\"e\":1},\"k\":{\"e\":1}}") << true;
     QTest::newRow("commas inside a string") << "[\"" + QByteArray(int(MaxAnswerArrayItems) + 10, ',') + "\"]" << true;
   }
-  void limits()
+  void checks()
   {
     QFETCH(QByteArray, text);
-    QFETCH(bool, within);
-    QCOMPARE(answerWithinLimits(text), within);
+    QFETCH(bool, safe);
+    QCOMPARE(answerSafeToParse(text), safe);
   }
 
   void parse_data()
   {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("pastLimits");
+    QTest::addColumn<bool>("refused");
     QTest::addColumn<QJsonDocument>("document");
     QTest::newRow("object") << QByteArray(R"({"result":"ok","data":[1,2]})") << false
                             << QJsonDocument(QJsonObject{{"result", "ok"}, {"data", QJsonArray{1, 2}}});
@@ -79,14 +91,15 @@ private slots:
     QTest::newRow("past the depth, valid otherwise") << nested(MaxAnswerDepth + 1) << true << QJsonDocument();
     // Refused before the parse, which would have failed anyway.
     QTest::newRow("past the depth and cut") << QByteArray(MaxAnswerDepth + 1, '{') << true << QJsonDocument();
+    QTest::newRow("a repeated key") << QByteArray(R"({"k":[1],"k":[2]})") << true << QJsonDocument();
   }
   void parse()
   {
     QFETCH(QByteArray, text);
-    QFETCH(bool, pastLimits);
+    QFETCH(bool, refused);
     QFETCH(QJsonDocument, document);
     const ParsedAnswer parsed = parseAnswer(text);
-    QCOMPARE(parsed.pastLimits, pastLimits);
+    QCOMPARE(parsed.refused, refused);
     QCOMPARE(parsed.document, document);
   }
 };

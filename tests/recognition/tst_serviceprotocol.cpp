@@ -589,11 +589,13 @@ void TestServiceProtocol::answerPastItsLimitsIsUndecodable_data()
   QTest::newRow("asynchronous result nested past 64 levels") << "query" << true << deep << qint64(0);
   QTest::newRow("create answer nested past 64 levels") << "create" << true << deep << qint64(0);
   QTest::newRow("direct answer past ten million items") << "datamining" << false << items << qint64(0);
+  QTest::newRow("direct answer repeating a key after an object")
+      << "datamining" << false << QByteArray(R"({"k":{"e":1},"k":1})") << qint64(0);
 }
 
-// An answer body past 64 MiB is cut off unread, and one past the JSON limits is not parsed,
-// even when it would decode: the runner reports an answer without payload, which the
-// recognition reads as undecodable.
+// An answer body past 64 MiB is cut off unread, and one past the JSON limits or repeating a
+// key after an object is not parsed, even when it would decode: the runner reports an
+// answer without payload, which the recognition reads as undecodable.
 void TestServiceProtocol::answerPastItsLimitsIsUndecodable()
 {
   QFETCH(QString, route);
@@ -624,7 +626,7 @@ void TestServiceProtocol::answerPastItsLimitsIsUndecodable()
   start(salesDocument());
   QVERIFY(waitForReport());
   QCOMPARE(result(), RunnerSuccess);
-  QVERIFY(m_runner->answerTooLarge());
+  QVERIFY(m_runner->answerRefused());
   QCOMPARE(answer(), QJsonDocument(QJsonObject()));
   QCOMPARE(m_runner->answerDocument(), QJsonDocument(QJsonObject()));
   QCOMPARE(pages::openDataminingAnswer(m_runner->answerDocument(), tables), int(AnalysisDecodeFailed));
