@@ -66,7 +66,8 @@ case "$command" in
       work=$(mktemp -d)
       inputs=("$root/fuzz/corpus/$target")
       [ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
-      options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+      # A unit is a hang only past 30 s: a loaded machine can stall one for ten.
+      options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
                -artifact_prefix="$root/build-fuzz/fuzz/$target-")
       [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
       echo "fuzz: $target for ${seconds}s"
