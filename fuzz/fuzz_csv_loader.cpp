@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     h.host->closeWorkbook(book.get());
   else if (error.isEmpty())
     __builtin_trap();  // a refused file says why
+  h.host->log().clear();  // the stand-in's records of host calls would grow with every input
   return 0;
 }

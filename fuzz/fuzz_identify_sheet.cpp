@@ -256,5 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   sheet.reset();
   host->closeWorkbook(book.get());
+  host->log().clear();  // the stand-in's records of host calls would grow with every input
   return 0;
 }

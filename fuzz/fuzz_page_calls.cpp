@@ -146,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   delete std::exchange(smartAnalysisManager, nullptr);
   h.documents()->closeWorkbook(book.get());
   h.host.processEvents();
+  h.documents()->log().clear();  // the stand-in's records of host calls and undo steps
   return 0;
 }
