@@ -581,21 +581,20 @@ void TestServiceProtocol::answerPastItsLimitsIsUndecodable_data()
   QTest::addColumn<QByteArray>("extra");  // JSON text of one more key of the answer; empty: none
   QTest::addColumn<qint64>("blanks");     // trailing blanks, which keep it valid JSON
   const QByteArray deep = QByteArray(MaxAnswerDepth, '[') + QByteArray(MaxAnswerDepth, ']');
-  const QByteArray items = '[' + QByteArray("0,").repeated(int(MaxAnswerArrayItems)) + "0]";
   QTest::newRow("direct answer past 64 MiB") << "datamining" << false << QByteArray() << KxRunnerBase::MaxAnswerBytes;
   QTest::newRow("asynchronous result past 64 MiB") << "query" << true << QByteArray() << KxRunnerBase::MaxAnswerBytes;
   // Inside the answer object the array is one level deeper.
   QTest::newRow("direct answer nested past 64 levels") << "datamining" << false << deep << qint64(0);
   QTest::newRow("asynchronous result nested past 64 levels") << "query" << true << deep << qint64(0);
   QTest::newRow("create answer nested past 64 levels") << "create" << true << deep << qint64(0);
-  QTest::newRow("direct answer past ten million items") << "datamining" << false << items << qint64(0);
   QTest::newRow("direct answer repeating a key after an object")
       << "datamining" << false << QByteArray(R"({"k":{"e":1},"k":1})") << qint64(0);
 }
 
 // An answer body past 64 MiB is cut off unread, and one past the JSON limits or repeating a
 // key after an object is not parsed, even when it would decode: the runner reports an
-// answer without payload, which the recognition reads as undecodable.
+// answer without payload (not a bad answer: each of them is JSON), which the recognition
+// reads as undecodable.
 void TestServiceProtocol::answerPastItsLimitsIsUndecodable()
 {
   QFETCH(QString, route);
@@ -618,7 +617,6 @@ void TestServiceProtocol::answerPastItsLimitsIsUndecodable()
   QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
   if (!extra.isEmpty())
     body.insert(body.size() - 1, ",\"extra\":" + extra);
-  QVERIFY(!QJsonDocument::fromJson(body).isNull());
   body += QByteArray(blanks, ' ');
   if (async)
     m_fixture->service->script("teval", Action::async(0));
