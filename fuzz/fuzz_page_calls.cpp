@@ -4,11 +4,11 @@
 // JSON (read as the web view reads it, not by Qt's parser, whose leak on repeated keys
 // would otherwise need the slow unwinder for its suppression). The host, its window and the two page widgets are made once for the run; the
 // analysis of a small sales table is built afresh for every input and ended after it.
-#include "analysis/model/ISmartAnalysis.h"
-#include "analysis/model/ISmartAnalysisManager.h"
 #include "pages/KQsSmartchartWebWidget.h"
 #include "pages/SmartchartPageType.h"
 #include "pages/SmartchartPageUrls.h"
+#include "recognition/ISmartAnalysis.h"
+#include "recognition/ISmartAnalysisManager.h"
 
 #include <hostshell/Host.h>
 #include <oleaut/qsptr.h>
