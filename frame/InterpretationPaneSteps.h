@@ -1,8 +1,8 @@
 #pragma once
 // The interpretation pane's share of the analysis user interface, reached through the
-// window's controller. Until the controller holds an interpretation pane command, a window
-// has no pane and no interpretation bridge, and every step here is skipped, as the
-// operations skip what a window lacks.
+// window's controller. Before its controller's first start a window has no pane command
+// and no interpretation bridge; every step here then does nothing, as the operations skip
+// what a window lacks.
 
 class KxQsInterpretationJsApi;
 class KxSmartChartCommand;

@@ -112,8 +112,15 @@ void KxQsSmartFieldGraph::update()
   setCheckedHint(overlay && overlay->isVisible());
 }
 
-void KxQsSmartFieldGraph::onTriggered() {}
-
+void KxQsSmartFieldGraph::onTriggered()
+{
+  const KxSmartChartCommand* controller = smartChartCommand(qobject_cast<KxMainWindow*>(host()));
+  const KQsFieldMapCanvs* overlay = controller ? controller->overlay() : nullptr;
+  if (overlay && overlay->isVisible())
+    closeFieldMap();
+  else
+    openFieldMap(QStringLiteral("tab"));
+}
 
 void KxQsSmartFieldGraph::openFieldMap(const QString& from)
 {
@@ -138,6 +145,9 @@ void KxQsSmartFieldGraph::openFieldMap(const QString& from)
   } else {
     analysis->openFieldGraphSheet();
   }
+  requestUnderstanding(controller);
+  syncAnalysisPage(controller);
+  syncUnderstandData(controller);
   if (analysis->isFieldMapFirstShow()) {
     analysis->setFieldMapFirstShow(false);
     QHash<QString, QString> show{{QStringLiteral("page"), QStringLiteral("fieldmap")}};
@@ -157,6 +167,8 @@ void KxQsSmartFieldGraph::closeFieldMap()
     // Deleting a sheet would end the user's cell edit.
     if (!isCellEditing())
       analysis->closeFieldGraphSheet();
+    syncAnalysisPage(controller);
+    syncUnderstandData(controller);
   }
   KQsSmartchartFieldlistPane* dock = controller->dock();
   if (dock && m_dockWasVisible) {

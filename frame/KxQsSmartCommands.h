@@ -30,7 +30,7 @@ public:
   KCommand* clone(QObject* host, QObject* parent) const override;
   // In a protected workbook it stays enabled while the map is shown, so it can be closed.
   void update() override;
-  // Does nothing until the map's open and close branches shared with the pages exist.
+  // Closes the field map while it is shown, else opens it from the tab.
   void onTriggered() override;
 
   // Opens the field map over the window, from the ribbon ("tab") or the field list

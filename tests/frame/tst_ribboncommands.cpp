@@ -13,6 +13,10 @@
 #include "frame/SavedBookOptions.h"
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
+#include "pages/KQsSmartchartWebWidget.h"
+#include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPane.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 #include "recognition/ISmartAnalysis.h"
 #include "recognition/ISmartAnalysisManager.h"
 
@@ -32,8 +36,10 @@
 #include <qsom/IQsWorkbook.h>
 #include <qsom/IQsWorksheet.h>
 #include <qsom/QsHost.h>
+#include <zazirod/KxWebPage.h>
 
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTranslator>
 #include <QUrl>
 
@@ -177,6 +183,8 @@ private slots:
   {
     m_service = std::make_unique<ServiceFixture>();
     QVERIFY2(m_service->port != 0, qPrintable(m_service->error));
+    // The add-on's pages, so that their bridges answer them.
+    ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QStringLiteral("https://pages.test"));
     registerClass<KxSmartChartCommand>("KxSmartChartCommand");
     registerClass<KxQsSmartAnalysisContext>("KxQsSmartAnalysisContext");
     registerClass<KxQsSmartFieldList>("KxQsSmartFieldList");
@@ -230,8 +238,10 @@ private slots:
     if (KQsSmartchartFieldlistPane* dock = m_controller->dock())
       dock->hide();
     closeFieldGraph(m_controller);
-    if (ISmartAnalysis* a = analysis())
+    if (ISmartAnalysis* a = analysis()) {
       a->setFieldGraphShown(false);
+      a->closeFieldGraphSheet();
+    }
     QCoreApplication::processEvents();
   }
 
@@ -475,6 +485,108 @@ private slots:
     QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldList")));
     QVERIFY(!dock->isHidden());
     QCOMPARE(dock->minimumHeight(), 1);
+  }
+
+  // The field map opened and closed through its command, twice: the dock comes back only
+  // when it was visible before the map opened, and the first show is told once.
+  void fieldMapOpenedClosed_data()
+  {
+    QTest::addColumn<bool>("dockVisible");
+    QTest::newRow("dock shown before") << true;
+    QTest::newRow("dock hidden before") << false;
+  }
+
+  void fieldMapOpenedClosed()
+  {
+    QFETCH(bool, dockVisible);
+    QVERIFY(readyAnalysisWithSheet());
+    analysis()->setFieldMapFirstShow(true);
+    analysis()->setFieldListShown(false);
+    KQsSmartchartFieldlistPane* dock = m_controller->dock();
+    dock->setVisible(dockVisible);
+    const int before = sheetCount();
+    for (int round = 0; round < 2; ++round) {
+      Host::instance()->usageEvents()->clear();
+      Host::instance()->refreshRibbon(m_window);
+      QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldGraph")));
+      QVERIFY(m_controller->overlay() && m_controller->overlay()->isVisible());
+      QVERIFY(dock->isHidden());
+      QCOMPARE(sheetCount(), before + 1);
+      QVERIFY(analysis()->fieldGraphSheet(false));
+      QCOMPARE(activeSheetShown().get(), analysis()->fieldGraphSheet(false));
+      QVERIFY(analysis()->isFieldGraphShown());
+      QCOMPARE(smartAnalysisManager->currentAnalysis(), analysis());
+      const QList<KDcInfoC::Event> clicks = eventsNamed(QStringLiteral("xo_qs_analyse_pageclick"));
+      QCOMPARE(clicks.size(), 1);
+      QCOMPARE(clicks.first().props, (QHash<QString, QString>{{QStringLiteral("module"), QStringLiteral("fieldmap")},
+                                                              {QStringLiteral("fieldmap_from"), QStringLiteral("tab")}}));
+      int firstShows = 0;
+      for (const KDcInfoC::Event& show : eventsNamed(QStringLiteral("xo_qs_analyse_pageshow")))
+        firstShows += show.props.value(QStringLiteral("page")) == QLatin1String("fieldmap");
+      QCOMPARE(firstShows, round == 0 ? 1 : 0);
+      Host::instance()->refreshRibbon(m_window);
+      QVERIFY(command(QStringLiteral("AiFieldGraph"))->isChecked());
+
+      QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldGraph")));
+      QVERIFY(!m_controller->overlay()->isVisible());
+      QCOMPARE(eventsNamed(QStringLiteral("xo_qs_analyse_fieldmap")).size(), 1);
+      QCOMPARE(sheetCount(), before);
+      QVERIFY(!analysis()->fieldGraphSheet(false));
+      QVERIFY(!analysis()->isFieldGraphShown());
+      QCOMPARE(activeSheetShown().get(), static_cast<IKWorksheet*>(m_source.get()));
+      QCOMPARE(!dock->isHidden(), dockVisible);
+      QCOMPARE(analysis()->isFieldListShown(), dockVisible);
+      Host::instance()->refreshRibbon(m_window);
+      QVERIFY(!command(QStringLiteral("AiFieldGraph"))->isChecked());
+    }
+  }
+
+  // Opening the map asks for the understanding again and brings the used fields to the
+  // field-map page and the interpretation page; closing brings them again, asking nothing.
+  void fieldMapBranchesSyncThePages()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    QVERIFY(m_controller->overlay() && m_controller->paneCommand());
+    KQsSmartchartWebWidget* interpretationWidget = m_controller->paneCommand()->pane()->webWidget();
+    QVERIFY(QTest::qWaitFor([&] {
+      return m_controller->overlay()->finishedLoadCount() >= 1 && interpretationWidget->finishedLoadCount() >= 1;
+    }));
+    zazirod::KxWebPage* mapPage = m_controller->overlay()->page();
+    zazirod::KxWebPage* interpretationPage = interpretationWidget->page();
+    const QVariantMap used{{QStringLiteral("updateCallback"), QStringLiteral("onUsed")}};
+    mapPage->call(QStringLiteral("registerUpdateUsedFields"), used, QStringLiteral("onRegistered"));
+    interpretationPage->call(QStringLiteral("registerUpdateUsedFields"), used, QStringLiteral("onRegistered"));
+    QSignalSpy understood(m_controller->paneCommand()->interpretationJsApi(), SIGNAL(receiveData(bool)));
+
+    for (const bool open : {true, false}) {
+      mapPage->clearRecords();
+      interpretationPage->clearRecords();
+      Host::instance()->refreshRibbon(m_window);
+      QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldGraph")));
+      QCOMPARE(m_controller->overlay()->isVisible(), open);
+      QCOMPARE(understood.size(), 1);
+      QVERIFY(!mapPage->callbacks(QStringLiteral("onUsed")).isEmpty());
+      QVERIFY(!interpretationPage->callbacks(QStringLiteral("onUsed")).isEmpty());
+    }
+  }
+
+  // Closed by its page while a cell is edited: deleting the sheet would end the edit.
+  void fieldMapClosedByThePageWhileEditing()
+  {
+    QVERIFY(readyAnalysisWithSheet());
+    Host::instance()->refreshRibbon(m_window);
+    const int before = sheetCount();
+    QVERIFY(Host::instance()->click(m_window, QStringLiteral("AiFieldGraph")));
+    QCOMPARE(sheetCount(), before + 1);
+    documents()->setEditing(true);
+    const zazirod::KxPageAnswer answer = m_controller->overlay()->page()->call(QStringLiteral("closeFieldListOrGraph"));
+    QVERIFY(!m_controller->overlay()->isVisible());
+    QVERIFY(!analysis()->isFieldGraphShown());
+    QCOMPARE(sheetCount(), before + 1);
+    QVERIFY(analysis()->fieldGraphSheet(false));
+    documents()->setEditing(false);
+    QCOMPARE(analysis()->closeFieldGraphSheet(), S_OK);
+    QCOMPARE(sheetCount(), before);
   }
 
   // A close from the ribbon is told twice, as the host hides the pane: the pane's own close
