@@ -10,9 +10,11 @@
 
 #include "analysis/model/AnalysisState.h"
 #include "analysis/model/SmartAnalysisManagerUnload.h"
+#include "analysis/understand/ISmartUnderstand.h"
 #include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/HostDocumentQueries.h"
+#include "frame/InterpretationPaneSteps.h"
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxSmartAnalysisEventSink.h"
 #include "frame/KxSmartChartCommand.h"
@@ -21,6 +23,10 @@
 #include "pages/KQsFieldMapCanvs.h"
 #include "pages/KQsSmartchartFieldlistPane.h"
 #include "pages/KxQsFieldListJsApi.h"
+#include "pages/KQsSmartchartWebWidget.h"
+#include "pages/KxQsInterpretationJsApi.h"
+#include "pages/KxSmartInerpretationPane.h"
+#include "pages/KxSmartInerpretationPaneCommand.h"
 #include "recognition/ISmartAnalysis.h"
 #include "recognition/ISmartAnalysisManager.h"
 
@@ -57,6 +63,19 @@ active
 | bolt | 4 |
 | nut | 5 |
 | pin | 6 |
+sheet Spare
+)";
+
+// Regions that repeat, so the service recommends analyses by region.
+const char* const kTrade = R"(book Trade
+sheet Sales
+active
+| region | product | amount |
+| North | Tea | 10.5 |
+| South | Coffee | 22 |
+| East | Tea | 7.25 |
+| North | Coffee | 30 |
+| South | Juice | 9 |
 sheet Spare
 )";
 
@@ -103,6 +122,41 @@ class TestAnalysisSink : public QObject
         60000);
     Host::instance()->processEvents();
     return done ? analysisOf(sheet) : nullptr;
+  }
+
+  // A new analysis sheet with a pivot table of amount by region, active.
+  bool addPivotSheet(ISmartAnalysis* analysis)
+  {
+    if (FAILED(analysis->newAnalysisSheet()))
+      return false;
+    Host::instance()->processEvents();
+    smartAnalysisManager->setCurrentAnalysis(analysis);
+    const bool added = SUCCEEDED(analysis->addField(QStringLiteral("region"), false, false, false))
+                       && SUCCEEDED(analysis->addField(QStringLiteral("amount"), false, false, false));
+    Host::instance()->processEvents();
+    return added;
+  }
+
+  // The interpretation bridge asks the service for the analysis sheet's report and waits
+  // until it has parts.
+  bool loadSheetReport(ISmartAnalysis* analysis)
+  {
+    KxQsInterpretationJsApi* bridge = interpretationBridge(m_controller);
+    if (!bridge)
+      return false;
+    bridge->doUnderstand();
+    return QTest::qWaitFor(
+        [&] {
+          ISmartUnderstand* report = analysis->sheetUnderstanding();
+          return report && report->isLoaded() && !report->isEmpty() && bridge->liveRunnerCount() == 0;
+        },
+        60000);
+  }
+
+  bool noUnderstandingUnderWay()
+  {
+    KxQsInterpretationJsApi* bridge = interpretationBridge(m_controller);
+    return bridge && QTest::qWaitFor([&] { return bridge->liveRunnerCount() == 0; }, 60000);
   }
 
   KxQsSmartAnalysisContext* tab() const
@@ -456,6 +510,118 @@ private slots:
     QCOMPARE(currentPageName(m_controller), QStringLiteral("new"));
     QVERIFY(SUCCEEDED(analysis->addField(QStringLiteral("amount"), false, false, false)));
     QCOMPARE(currentPageName(m_controller), QStringLiteral("pivottable"));
+  }
+
+  // With the interpretation pane shown, the source sheet is on its recommendations, and an
+  // analysis sheet or the field map with the sheet's report on its conclusions.
+  void pageNamesWithThePaneShown()
+  {
+    QsPtr<IQsWorkbook> trade = open(kTrade, 0x2A);
+    ISmartAnalysis* analysis = startReady(sheetAt(trade.get(), 0).get());
+    QVERIFY(analysis && analysis->hasFields());
+    QVERIFY(analysis->recommendUnderstanding() && !analysis->recommendUnderstanding()->isEmpty());
+    KxTaskPaneContainer* container = m_window->taskpaneContainer();
+    QCOMPARE(container->GetVisible(), 2);
+    QVERIFY(container->isActivated(m_controller->paneCommand()));
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("recommend"));
+    container->SetVisible(0);
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("data"));
+
+    QVERIFY(addPivotSheet(analysis));
+    container->SetVisible(2);
+    QVERIFY(container->isActivated(m_controller->paneCommand()));
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("pivottable"));
+    QVERIFY(loadSheetReport(analysis));
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("conclusion"));
+    showFieldGraph(m_controller);
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("conclusion"));
+    container->SetVisible(0);
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("fieldmap"));
+    closeFieldGraph(m_controller);
+    QCOMPARE(currentPageName(m_controller), QStringLiteral("pivottable"));
+  }
+
+  // A general update with an understanding owed: asked for at once while the pane is shown,
+  // kept for later while it is hidden, not asked for on the source sheet.
+  void pendingUnderstandingAtAGeneralUpdate_data()
+  {
+    QTest::addColumn<bool>("paneShown");
+    QTest::addColumn<bool>("onSource");
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<bool>("stillPending");
+    QTest::addColumn<int>("pivotShows");
+    QTest::newRow("pane shown") << true << false << true << false << 1;
+    QTest::newRow("pane hidden") << false << false << false << true << 1;
+    QTest::newRow("source sheet active") << true << true << false << true << 0;
+  }
+
+  void pendingUnderstandingAtAGeneralUpdate()
+  {
+    QFETCH(bool, paneShown);
+    QFETCH(bool, onSource);
+    QFETCH(bool, requested);
+    QFETCH(bool, stillPending);
+    QFETCH(int, pivotShows);
+    QsPtr<IQsWorkbook> trade = open(kTrade, 0x2A);
+    QsPtr<IQsWorksheet> source = sheetAt(trade.get(), 0);
+    ISmartAnalysis* analysis = startReady(source.get());
+    QVERIFY(analysis && analysis->hasFields());
+    QVERIFY(addPivotSheet(analysis));
+    if (onSource) {
+      documents()->activate(source.get());
+      Host::instance()->processEvents();
+    }
+    QVERIFY(noUnderstandingUnderWay());
+    // The sheet's report is owed.
+    analysis->deleteSheetUnderstanding();
+    m_window->taskpaneContainer()->SetVisible(paneShown ? 2 : 0);
+    KxSmartAnalysisEventSink* sink = m_controller->sink();
+    sink->setPendingUnderstand(true);
+    Host::instance()->usageEvents()->clear();
+
+    Host::instance()->generalUpdate();
+    QCOMPARE(interpretationBridge(m_controller)->liveRunnerCount() > 0, requested);
+    QCOMPARE(sink->isPendingUnderstand(), stillPending);
+    int shows = 0;
+    for (const KDcInfoC::Event& show : eventsNamed(QStringLiteral("xo_qs_analyse_pageshow")))
+      shows += show.props.value(QStringLiteral("page")) == QLatin1String("pivottable");
+    QCOMPARE(shows, pivotShows);
+    QVERIFY(noUnderstandingUnderWay());
+  }
+
+  // The host switches to the new sheet the interpretation page inserts into, and back:
+  // those switches are the insert's own, and the pane is not hidden meanwhile.
+  void insertIntoANewSheetKeepsThePane()
+  {
+    ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QStringLiteral("https://pages.test"));
+    const auto noPageHost = qScopeGuard([] { ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QString()); });
+    QsPtr<IQsWorkbook> trade = open(kTrade, 0x2A);
+    ISmartAnalysis* analysis = startReady(sheetAt(trade.get(), 0).get());
+    QVERIFY(analysis && analysis->hasFields());
+    QVERIFY(addPivotSheet(analysis));
+    QVERIFY(loadSheetReport(analysis));
+    KQsSmartchartWebWidget* page = m_controller->paneCommand()->pane()->webWidget();
+    QVERIFY(QTest::qWaitFor([&] { return page->finishedLoadCount() >= 1; }));
+    KxTaskPaneContainer* container = m_window->taskpaneContainer();
+    QCOMPARE(container->GetVisible(), 2);
+    QsPtr<IQsSheets> sheets;
+    QVERIFY(SUCCEEDED(trade->getWorksheets(sheets.put())));
+    int before = 0;
+    sheets->count(&before);
+    Host::instance()->usageEvents()->clear();
+
+    const zazirod::KxPageAnswer inserted = page->page()->call(
+        QStringLiteral("insertDataUnderstand"), {{"chartName", "mountNode1"}, {"isNewSheet", true}});
+    QVERIFY2(inserted.answered && inserted.result["status"].asBool(), inserted.result.toStyledString().c_str());
+    int after = 0;
+    sheets->count(&after);
+    QCOMPARE(after, before + 1);
+    for (const KDcInfoC::Event& event : eventsNamed(QStringLiteral("xo_qs_analyse_conclusion")))
+      QVERIFY2(!event.props.contains(QStringLiteral("remaining_time")), "the pane was hidden");
+    QCOMPARE(container->GetVisible(), 2);
+    QVERIFY(container->isActivated(m_controller->paneCommand()));
+    QVERIFY(tab()->isForceVisible());
+    QCOMPARE(smartAnalysisManager->currentAnalysis(), analysis);
   }
 
   void syncFollowsTheActiveSheet()
