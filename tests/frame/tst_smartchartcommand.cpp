@@ -7,6 +7,7 @@
 
 #include "analysis/model/AnalysisState.h"
 #include "analysis/model/SmartAnalysisManagerUnload.h"
+#include "frame/AnalysisSync.h"
 #include "frame/AnalysisWindows.h"
 #include "frame/KxQsSmartAnalysisContext.h"
 #include "frame/KxSmartChartCommand.h"
@@ -42,7 +43,9 @@
 
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -145,6 +148,8 @@ private slots:
     if (m_controller) {
       delete m_controller->dock();
       delete m_controller->overlay();
+      // Owned by the window's task-pane list, which outlives every case.
+      delete m_controller->paneCommand();
       delete m_controller;
       m_controller = nullptr;
     }
@@ -359,8 +364,16 @@ private slots:
     QVERIFY(documents()->closeWorkbook(third.get()));
   }
 
+  void interpretationPaneIsSetUpShownAndSwitchedOff_data()
+  {
+    QTest::addColumn<bool>("closeAll");
+    QTest::newRow("close") << false;
+    QTest::newRow("close all") << true;
+  }
+
   void interpretationPaneIsSetUpShownAndSwitchedOff()
   {
+    QFETCH(bool, closeAll);
     start();
     KxSmartInerpretationPaneCommand* pane = m_controller->paneCommand();
     QVERIFY(pane);
@@ -374,9 +387,53 @@ private slots:
     QVERIFY(pane->pane()->waitingPane()->isTicking());
     showAnalysisTabAndPane(m_controller);
     QVERIFY(container->taskTabbar()->entrySwitch(pane));
-    closeSmartAnalysis(m_controller, false);
+    if (closeAll)
+      closeAllSmartAnalyses(m_controller);
+    else
+      closeSmartAnalysis(m_controller, false);
     QVERIFY(!container->taskTabbar()->entrySwitch(pane));
     QCOMPARE(container->taskTabbar()->switchLog().last(), QStringLiteral("off"));
+    QCOMPARE(container->GetVisible(), 0);
+  }
+
+  // A field edit on the field-map page has the interpretation bridge ask for the
+  // understanding again, also from an overlay made anew.
+  void fieldMapEditsReachTheInterpretationPane()
+  {
+    ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QStringLiteral("https://pages.test"));
+    const auto noPageHost = qScopeGuard([] { ServiceFixture::setAddonSetting(QStringLiteral("pageHost"), QString()); });
+    // The book is shared by every case: the sheets the edits add go again.
+    QList<QsPtr<IQsWorksheet>> original;
+    for (int i = 0; sheet(i); ++i)
+      original << sheet(i);
+    const auto dropAdded = qScopeGuard([&] {
+      for (int i = 0; const QsPtr<IQsWorksheet> next = sheet(i);)
+        if (std::any_of(original.begin(), original.end(), [&](const auto& kept) { return kept.get() == next.get(); }))
+          ++i;
+        else
+          next->deleteSheet(0);
+    });
+    start();
+    QVERIFY(recognized(sheet(0).get()));
+    KxQsInterpretationJsApi* bridge = m_controller->paneCommand()->interpretationJsApi();
+    QVERIFY(bridge);
+    const auto requestsOfOneEdit = [&](const char* field) {
+      KQsFieldMapCanvs* overlay = m_controller->overlay();
+      if (!overlay || !QTest::qWaitFor([&] { return overlay->finishedLoadCount() >= 1; })
+          || !QTest::qWaitFor([&] { return bridge->liveRunnerCount() == 0; }, 60000))
+        return -1;
+      QSignalSpy answered(bridge, SIGNAL(receiveData(bool)));
+      const zazirod::KxPageAnswer edit = overlay->page()->call(QStringLiteral("insertDataField"), {{"field", field}});
+      if (!edit.answered || !edit.result["status"].asBool())
+        return -1;
+      // A request is under way or was answered at once.
+      const int requests = bridge->liveRunnerCount() + answered.size();
+      return QTest::qWaitFor([&] { return bridge->liveRunnerCount() == 0; }, 60000) ? requests : -1;
+    };
+    QCOMPARE(requestsOfOneEdit("region"), 1);
+    delete m_controller->overlay();
+    showFieldGraph(m_controller);
+    QCOMPARE(requestsOfOneEdit("amount"), 1);
   }
 
   void closeHidesThePanes()
