@@ -207,6 +207,8 @@ private slots:
     if (m_controller) {
       delete m_controller->dock();
       delete m_controller->overlay();
+      // Owned by the window's task-pane list, which outlives every case.
+      delete m_controller->paneCommand();
       delete m_controller;
       m_controller = nullptr;
     }
